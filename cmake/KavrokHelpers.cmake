@@ -21,3 +21,30 @@ function(kavrok_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# kavrok_add_layer(NAME DIR dir LIBS lib1 lib2)
+# A static library of every .cpp in one source folder (not its subfolders). Several developers add
+# files to the same folder; globbing keeps the list from being edited by hand.
+function(kavrok_add_layer name)
+  cmake_parse_arguments(L "" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${L_LIBS})
+  endif()
+endfunction()
+
+# kavrok_add_test_folder(LIBS lib1 lib2 [EXTRA_SOURCES x.cpp])
+# Every *Test.cpp in the calling folder becomes its own test executable test_<Stem>, so that a test
+# that does not build yet cannot hold back the others.
+function(kavrok_add_test_folder)
+  cmake_parse_arguments(F "" "" "LIBS;EXTRA_SOURCES;LABELS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  foreach(t IN LISTS tests)
+    get_filename_component(stem ${t} NAME_WE)
+    kavrok_add_test(test_${stem} SOURCES ${t} ${F_EXTRA_SOURCES} LIBS ${F_LIBS} LABELS ${F_LABELS})
+  endforeach()
+endfunction()
