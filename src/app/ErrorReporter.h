@@ -14,7 +14,7 @@ class ErrorReporter {
     static constexpr std::size_t kLineLength = 128;  // characters per line, the terminator included
 
     // The second line of every report of an unknown failure: "Please contact" and the support address.
-    static const wchar_t* const kSupportLine;
+    static constexpr const wchar_t* kSupportLine = L"Please contact support@kavrok.org";
 
     ErrorReporter();
     virtual ~ErrorReporter();
