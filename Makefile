@@ -29,6 +29,7 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 install: build
+	@test -n "$(PREFIX)" || echo "installing into /usr/local (set PREFIX=... to choose)"
 	cmake --install $(BUILD_DIR) --prefix $(or $(PREFIX),/usr/local)
 
 format:
