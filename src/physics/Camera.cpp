@@ -1,0 +1,35 @@
+#include "physics/Camera.h"
+
+namespace {
+
+constexpr float kScreenWidth = 320.0f;
+constexpr float kScreenHeight = 240.0f;
+constexpr float kHalfWidth = 160.0f;
+constexpr float kHalfHeight = 120.0f;
+
+}  // namespace
+
+constinit Camera camera;
+
+void Camera::Follow(Vector2 target) {
+    if (target.x < kHalfWidth) {
+        offset.x = 0.0f;
+    } else {
+        const float w = static_cast<float>(worldWidth);
+        if (target.x > w - kHalfWidth) {
+            offset.x = w - kScreenWidth;
+        } else {
+            offset.x = target.x - kHalfWidth;
+        }
+    }
+    if (target.y < kHalfHeight) {
+        offset.y = 0.0f;
+    } else {
+        const float h = static_cast<float>(worldHeight);
+        if (target.y > h - kHalfHeight) {
+            offset.y = h - kScreenHeight;
+        } else {
+            offset.y = target.y - kHalfHeight;
+        }
+    }
+}

@@ -1,0 +1,22 @@
+#include "physics/Spring.h"
+
+void Spring::Apply(MassPoint& a, MassPoint& b) const {
+    const Vector2 d = a.position - b.position;
+    const Vector2 v = a.velocity - b.velocity;
+    const float len = length(d);
+    if (len == 0.0f) {
+        return;
+    }
+    float f = (len - restLength) * stiffness;
+    const float separating = dot(v, d);
+    f = (damping * separating) / len + f;
+    // Capped only while the ends move apart; pushing and approaching are never capped.
+    if (separating > 0.0f && f > maxForce) {
+        f = maxForce;
+    }
+    const Vector2 force = normalised(d) * f;
+    const float m = (a.mass + b.mass) * 0.5f;
+    const float r = 1.0f / m;
+    a.velocity = a.velocity - force * (b.mass * r);
+    b.velocity = b.velocity + force * (a.mass * r);
+}

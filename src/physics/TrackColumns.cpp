@@ -1,0 +1,138 @@
+#include "physics/TrackColumns.h"
+
+#include <algorithm>
+
+#include "physics/Matrix3.h"
+
+namespace {
+
+// 1 / (255 * 4096): the blue value shifted into bits 12-19, scaled to 0..1.
+constexpr float kGripScale = 9.574143e-7f;
+
+// Half-width of the window over which the surface direction is averaged.
+constexpr int kTangentReach = 5;
+
+const TrackColumn kFlatColumn{};
+
+}  // namespace
+
+TrackColumns::TrackColumns() {
+    markers.fill(-1);
+}
+
+TrackColumns::~TrackColumns() = default;
+
+const TrackColumn& TrackColumns::At(float x) const {
+    if (columns.empty()) {
+        return kFlatColumn;
+    }
+    const int last = static_cast<int>(columns.size()) - 1;
+    // The same as truncating and clamping, but also safe for x far outside the int range or NaN.
+    if (!(x >= 0.0f)) {
+        return columns[0];
+    }
+    if (x >= static_cast<float>(last)) {
+        return columns[static_cast<std::size_t>(last)];
+    }
+    return columns[static_cast<std::size_t>(static_cast<int>(x))];
+}
+
+void TrackColumns::Build(const std::uint16_t* pixels, int width, int height, int pitchBytes) {
+    columns.assign(static_cast<std::size_t>(std::max(width, 0)), TrackColumn{});
+    markers.fill(-1);
+    finishX = -1;
+    restartX = -1;
+    if (width <= 0 || height <= 0 || pixels == nullptr) {
+        columns.clear();
+        return;
+    }
+    const auto* base = reinterpret_cast<const std::uint8_t*>(pixels);
+    auto row = [&](int y) {
+        return reinterpret_cast<const std::uint16_t*>(base + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    };
+
+    // Heights and grip: the first solid pixel from the top of each column. Rows are walked in memory order
+    // and a column is settled once found; the pixels below it cannot change its values.
+    std::vector<std::uint8_t> found(static_cast<std::size_t>(width), 0);
+    int open = width;
+    for (int y = 0; y < height && open > 0; ++y) {
+        const std::uint16_t* p = row(y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t pixel = p[x];
+            if (pixel == 0 || found[static_cast<std::size_t>(x)]) {
+                continue;
+            }
+            found[static_cast<std::size_t>(x)] = 1;
+            --open;
+            TrackColumn& c = columns[static_cast<std::size_t>(x)];
+            c.groundHeight = y;
+            // The blue channel as the kit reads it back: 5 bits, low bits zero (a full channel reads 248).
+            const std::int32_t blue = static_cast<std::int32_t>(pixel & 0x1F) << 3;
+            c.grip = static_cast<float>(blue << 12) * kGripScale;
+        }
+    }
+
+    // Tangents from the heights of the columns around each one, normals turned from the tangents.
+    const RotationMatrix& turn = ThreeQuarterTurn();
+    for (int i = 0; i < width; ++i) {
+        const int lo = std::max(i - kTangentReach, 0);
+        const int hi = std::min(i + kTangentReach, width - 1);
+        const std::int32_t baseHeight = columns[static_cast<std::size_t>(lo)].groundHeight;
+        Vector2 r(0.0f, 0.0f);
+        for (int j = lo + 1; j < hi; ++j) {
+            const int c = j - lo;
+            r.x = static_cast<float>(c) + r.x;
+            r.y = static_cast<float>(columns[static_cast<std::size_t>(j)].groundHeight - baseHeight) + r.y;
+        }
+        TrackColumn& column = columns[static_cast<std::size_t>(i)];
+        // A mask narrower than three columns leaves its columns without a window: they keep a flat surface.
+        if (r.x != 0.0f) {
+            column.tangent = normalised(r);
+        }
+        column.normal = transform(turn, column.tangent);
+    }
+
+    // Markers: every non-black pixel of the bottom row, left to right.
+    std::vector<std::int32_t> markerColumns;
+    const std::uint16_t* bottom = row(height - 1);
+    for (int x = 0; x < width; ++x) {
+        if (bottom[x] != 0) {
+            markerColumns.push_back(x);
+        }
+    }
+    SetMarkers(markerColumns);
+}
+
+void TrackColumns::ClearColumns() {
+    columns.clear();
+    columns.shrink_to_fit();
+}
+
+void TrackColumns::SetMarkers(const std::vector<std::int32_t>& columnsLeftToRight) {
+    markers.fill(-1);
+    const std::size_t n = columnsLeftToRight.size();
+    const std::size_t kept = std::min<std::size_t>(n, kMarkerCount);
+    for (std::size_t i = 0; i < kept; ++i) {
+        markers[i] = columnsLeftToRight[i];
+    }
+    // More markers than the table holds: the last slot takes the rightmost one, so the finish stays the
+    // finish.
+    if (n > kMarkerCount) {
+        markers[kMarkerCount - 1] = columnsLeftToRight.back();
+    }
+    finishX = n > 0 ? columnsLeftToRight.back() : -1;
+    restartX = markers[0];
+}
+
+std::int32_t TrackColumns::CheckpointBehind(std::int32_t x) const {
+    int i = 0;
+    while (i + 1 < kMarkerCount && markers[static_cast<std::size_t>(i + 1)] != -1 &&
+           markers[static_cast<std::size_t>(i + 1)] < x) {
+        ++i;
+    }
+    return markers[static_cast<std::size_t>(i)];
+}
+
+void TrackColumns::PassCheckpoints(std::int32_t x) {
+    restartX = std::max(restartX, CheckpointBehind(x));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Small collision masks made by the tests themselves: a ground profile, a surface colour and marker pixels in
+// the bottom row, as 5-6-5 pixels like the drawing kit holds them.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TrackColumns;
+
+namespace fixture {
+
+// 5-6-5 colours of the mask.
+constexpr std::uint16_t kBlack = 0x0000;
+constexpr std::uint16_t kWhite = 0xFFFF;  // blue reads 248: grip 0.97255
+constexpr std::uint16_t kRed = 0xF800;    // no blue: grip 0
+constexpr std::uint16_t kGreen = 0x07E0;
+constexpr std::uint16_t kBlue = 0x001F;
+
+struct MaskImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint16_t> pixels;  // rows top to bottom, no padding
+
+    MaskImage(int width_, int height_) : width(width_), height(height_), pixels(width_ * height_, kBlack) {}
+    std::uint16_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    int PitchBytes() const { return width * 2; }
+};
+
+// Column x is solid from row groundRow(x) down to the second-last row (a row outside the image leaves the
+// column empty); the bottom row is black but for one pixel at each marker column.
+MaskImage MakeTrackMask(int width, int height, const std::function<int(int)>& groundRow, std::uint16_t colour,
+                        const std::vector<int>& markers);
+
+// A flat track: ground at row groundRow over the whole width, start at column start, finish at finish.
+MaskImage MakeFlatMask(int width, int height, int groundRow, int start, int finish);
+
+void BuildColumns(TrackColumns& track, const MaskImage& mask);
+
+}  // namespace fixture
