@@ -1,0 +1,9 @@
+#include "core/Lockable.h"
+
+void Lockable::Lock() {
+    lock.Enter();
+}
+
+void Lockable::Unlock() {
+    lock.Leave();
+}
