@@ -1,0 +1,48 @@
+#pragma once
+// YCbCr 4:2:0 to 16-bit 5-6-5 with the full-range equations of JFIF:
+//   R = Y + 1.402 (Cr - 128)
+//   G = Y - 0.34414 (Cb - 128) - 0.71414 (Cr - 128)
+//   B = Y + 1.772 (Cb - 128)
+// Each chroma term comes from a 16.16 fixed-point table indexed by the chroma byte; each channel is clamped
+// to 0..255 and then cut to 5, 6 or 5 bits.
+
+#include <cstdint>
+
+#include "video/FrameLayout.h"
+
+class Rgb565Converter {
+  public:
+    Rgb565Converter();
+
+    std::uint16_t Pixel(int y, int cb, int cr) const {
+        return static_cast<std::uint16_t>(redBits[kBias + y + RedOffset(cr)] |
+                                          greenBits[kBias + y + GreenOffset(cb, cr)] |
+                                          blueBits[kBias + y + BlueOffset(cb)]);
+    }
+
+    // One 320 x 240 picture: luma rows lumaStride bytes apart, chroma rows (160 samples each, one per 2 x 2
+    // block) chromaStride apart. Writes every pixel at its place in the layout, which must fit.
+    void ConvertPicture(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr,
+                        int lumaStride, int chromaStride, std::uint16_t* out,
+                        const FrameLayout& layout) const;
+
+  private:
+    // Channel sums range from -227 (Y 0, Cb 0) to 480 (Y 255, Cb 255); the cut tables are indexed from -256.
+    static constexpr int kBias = 256;
+    static constexpr int kSpan = 768;
+
+    // Rounded to the nearest whole value, halves upward.
+    int RedOffset(int cr) const { return (crToRed[cr] + 0x8000) >> 16; }
+    int GreenOffset(int cb, int cr) const { return (cbToGreen[cb] + crToGreen[cr] + 0x8000) >> 16; }
+    int BlueOffset(int cb) const { return (cbToBlue[cb] + 0x8000) >> 16; }
+
+    std::int32_t crToRed[256];
+    std::int32_t cbToGreen[256];
+    std::int32_t crToGreen[256];
+    std::int32_t cbToBlue[256];
+
+    // Clamped and cut channel bits already in place, indexed by the channel sum + kBias.
+    std::uint16_t redBits[kSpan];
+    std::uint16_t greenBits[kSpan];
+    std::uint16_t blueBits[kSpan];
+};
