@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -45,7 +46,8 @@ class VirtualClock final : public Clock {
     std::condition_variable changed_;
     std::int64_t now_ = 0;
     bool autoAdvance_;
-    int sleepers_ = 0;
+    int SleepersAhead() const;
+    std::multiset<std::int64_t> deadlines_;  // of the threads sleeping in SleepUntil
 };
 
 // The clock CGapiTimer paces by: real time (sdl backend) or the headless backend's VirtualClock.
