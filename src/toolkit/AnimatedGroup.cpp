@@ -1,0 +1,6 @@
+#include "toolkit/AnimatedGroup.h"
+
+void AnimatedGroup::AddAnimated(GuiElement* element) {
+    animated.push_back(element);
+    AddChild(element);
+}

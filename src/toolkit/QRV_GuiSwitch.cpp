@@ -1,0 +1,61 @@
+#include "toolkit/QRV_GuiSwitch.h"
+
+#include "toolkit/ImageLoader.h"
+
+QRV_GuiSwitch::QRV_GuiSwitch(int x, int y) {
+    bounds.left = x;
+    bounds.top = y;
+}
+
+void QRV_GuiSwitch::LoadImage(const wchar_t* path) {
+    imageLoader.LoadImage(picture, path, 0);
+    frameHeight = picture.GetHeight() / 4;
+    bounds.right = bounds.left + static_cast<LONG>(picture.GetWidth());
+    bounds.bottom = bounds.top + static_cast<LONG>(frameHeight);
+}
+
+void QRV_GuiSwitch::Unload() {
+    imageLoader.FreeImage(picture, L"QRV_GuiSwitch");
+}
+
+void QRV_GuiSwitch::DrawFrame(CGapiSurface& target, DWORD flags, const GapiBltEffects* fx) {
+    const LONG top = static_cast<LONG>(static_cast<std::uint32_t>(frame) * frameHeight);
+    RECT source{0, top, static_cast<LONG>(picture.GetWidth()), top + static_cast<LONG>(frameHeight)};
+    target.BltFast(bounds.left, bounds.top, &picture, &source, flags, fx);
+}
+
+void QRV_GuiSwitch::Draw(CGapiSurface& target, DWORD flags) {
+    if (GuiEffect* current = effect) {
+        current->Draw(target, flags);
+        return;
+    }
+    DrawFrame(target, 0, nullptr);
+}
+
+void QRV_GuiSwitch::SetOn(bool flag) {
+    on = flag;
+    frame = flag ? 2 : 0;
+}
+
+void QRV_GuiSwitch::StylusDown(int x, int y) {
+    if (Contains(x, y)) {
+        frame = on ? 3 : 1;
+    } else {
+        frame = on ? 2 : 0;
+    }
+}
+
+void QRV_GuiSwitch::StylusUp(int x, int y) {
+    if (!Contains(x, y)) {
+        return;
+    }
+    if (on) {
+        on = false;
+        frame = 0;
+        switchedOff.Fire();
+    } else {
+        on = true;
+        frame = 2;
+        switchedOn.Fire();
+    }
+}
