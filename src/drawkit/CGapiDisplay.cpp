@@ -1,0 +1,142 @@
+#include "drawkit/CGapiDisplay.h"
+
+#include <algorithm>
+
+#include "platform/Presenter.h"
+
+namespace {
+constexpr LONG W = GAPI_SCREEN_WIDTH;  // logical
+constexpr LONG H = GAPI_SCREEN_HEIGHT;
+constexpr LONG PORTRAIT_ROW = H * 2;  // bytes per row of the portrait 240 x 320 memory
+}  // namespace
+
+CGapiDisplay::CGapiDisplay() {
+    AllocateBuffer();
+}
+
+CGapiDisplay::~CGapiDisplay() = default;
+
+void CGapiDisplay::AllocateBuffer() {
+    // A fresh block for every mode, so that a back buffer fetched before the change stays valid memory.
+    memory_ = std::make_shared<std::vector<std::uint16_t>>(static_cast<std::size_t>(W) * H, 0);
+    BYTE* base = reinterpret_cast<BYTE*>(memory_->data());
+    switch (mode_) {
+        case DISPLAY_MODE_LEFT_HAND:
+            // Logical (x, y) at portrait column y, row 319 - x.
+            origin_ = base + static_cast<std::ptrdiff_t>(W - 1) * PORTRAIT_ROW;
+            xPitch_ = -PORTRAIT_ROW;
+            yPitch_ = 2;
+            break;
+        case DISPLAY_MODE_RIGHT_HAND:
+            // Logical (x, y) at portrait column 239 - y, row x.
+            origin_ = base + static_cast<std::ptrdiff_t>(H - 1) * 2;
+            xPitch_ = PORTRAIT_ROW;
+            yPitch_ = -2;
+            break;
+        default:
+            origin_ = base;
+            xPitch_ = 2;
+            yPitch_ = W * 2;
+            break;
+    }
+    upright_.assign(static_cast<std::size_t>(W) * H, 0);
+}
+
+HRESULT CGapiDisplay::OpenDisplay(HWND window, DWORD /*flags*/) {
+    if (!window || !platform::GetPresenter(window))
+        return E_INVALIDARG;
+    window_ = window;
+    suspended_ = false;
+    return S_OK;
+}
+
+HRESULT CGapiDisplay::SetDisplayMode(DWORD mode) {
+    if (mode != DISPLAY_MODE_LANDSCAPE && mode != DISPLAY_MODE_LEFT_HAND && mode != DISPLAY_MODE_RIGHT_HAND) {
+        return E_INVALIDARG;
+    }
+    mode_ = mode;
+    AllocateBuffer();
+    return S_OK;
+}
+
+HRESULT CGapiDisplay::GetBackBuffer(CGapiSurface* surface) {
+    if (!surface)
+        return E_INVALIDARG;
+    if (!window_)
+        return GDERR_NOTINITIALIZED;
+    if (surface->IsLocked())
+        return GDERR_LOCKEDSURFACES;
+    surface->AttachView(memory_, origin_, xPitch_, yPitch_, W, H);
+    return S_OK;
+}
+
+void CGapiDisplay::CopyUpright(std::uint16_t* out) const {
+    if (xPitch_ == 2) {
+        for (LONG y = 0; y < H; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint16_t*>(origin_ + static_cast<std::ptrdiff_t>(y) * yPitch_);
+            std::copy(row, row + W, out + static_cast<std::ptrdiff_t>(y) * W);
+        }
+        return;
+    }
+    // The portrait memory holds logical columns as its rows: turn it in cache-sized tiles.
+    constexpr LONG T = 32;
+    for (LONG tx = 0; tx < W; tx += T) {
+        for (LONG ty = 0; ty < H; ty += T) {
+            const LONG xe = std::min(W, tx + T), ye = std::min(H, ty + T);
+            for (LONG x = tx; x < xe; ++x) {
+                const BYTE* column = origin_ + static_cast<std::ptrdiff_t>(x) * xPitch_;
+                for (LONG y = ty; y < ye; ++y) {
+                    out[static_cast<std::ptrdiff_t>(y) * W + x] = *reinterpret_cast<const std::uint16_t*>(
+                        column + static_cast<std::ptrdiff_t>(y) * yPitch_);
+                }
+            }
+        }
+    }
+}
+
+HRESULT CGapiDisplay::Flip() {
+    if (!window_)
+        return GDERR_NOTINITIALIZED;
+    if (suspended_)
+        return S_OK;
+    platform::Presenter* presenter = platform::GetPresenter(window_);
+    if (!presenter)
+        return GDERR_NOTINITIALIZED;
+    if (xPitch_ == 2) {
+        presenter->Present(reinterpret_cast<const std::uint16_t*>(origin_), W, H, yPitch_);
+    } else {
+        CopyUpright(upright_.data());
+        presenter->Present(upright_.data(), W, H, W * 2);
+    }
+    return S_OK;
+}
+
+HRESULT CGapiDisplay::SuspendDisplay() {
+    suspended_ = true;
+    return S_OK;
+}
+
+HRESULT CGapiDisplay::ResumeDisplay() {
+    suspended_ = false;
+    return S_OK;
+}
+
+HRESULT CGapiDisplay::DeviceToLogical(POINT* point) const {
+    if (!point)
+        return E_INVALIDARG;
+    platform::Presenter* presenter = window_ ? platform::GetPresenter(window_) : nullptr;
+    if (!presenter) {
+        point->x = std::clamp<LONG>(point->x, 0, W - 1);
+        point->y = std::clamp<LONG>(point->y, 0, H - 1);
+        return GDERR_NOTINITIALIZED;
+    }
+    *point = presenter->WindowToLogical(*point);
+    return S_OK;
+}
+
+HRESULT CGapiDisplay::CloseDisplay() {
+    window_ = nullptr;
+    suspended_ = false;
+    return S_OK;
+}

@@ -1,0 +1,759 @@
+#include "drawkit/CGapiSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "drawkit/BuiltinFont.h"
+#include "drawkit/CGapiBitmapFont.h"
+#include "drawkit/PixelOps.h"
+#include "platform/ImageCodec.h"
+#include "platform/Paths.h"
+
+namespace {
+
+using Px = std::uint16_t;
+
+// Surfaces larger than this are refused as invalid parameters rather than tried.
+constexpr DWORD MAX_SIDE = 16384;
+
+// Side of the square tiles in which pixels are visited when a surface's rows are not contiguous in memory
+// (the turned back buffer): both pictures of a tile stay in the first-level cache.
+constexpr LONG TILE = 32;
+
+inline Px& At(BYTE* origin, LONG xPitch, LONG yPitch, LONG x, LONG y) {
+    return *reinterpret_cast<Px*>(origin + static_cast<std::ptrdiff_t>(x) * xPitch +
+                                  static_cast<std::ptrdiff_t>(y) * yPitch);
+}
+
+// The w x h region of pixels visited by a blit, with where it starts in each picture.
+struct Region {
+    LONG dx = 0, dy = 0;  // in the target
+    LONG sx = 0, sy = 0;  // in the source
+    LONG ax = 0, ay = 0;  // in the alpha source
+    LONG w = 0, h = 0;
+};
+
+// Narrows a region so that it stays inside a picture of width x height at (left, top) of the region's origin.
+void Confine(LONG& offX, LONG& offY, LONG& w, LONG& h, LONG left, LONG top, LONG width, LONG height) {
+    // The region's pixel (i, j) lands on (left + i, top + j) of the picture; keep 0 <= left + i < width.
+    const LONG loX = std::max<LONG>(0, -left), loY = std::max<LONG>(0, -top);
+    const LONG hiX = std::min<LONG>(w, width - left), hiY = std::min<LONG>(h, height - top);
+    offX = std::max(offX, loX);
+    offY = std::max(offY, loY);
+    w = std::min(w, hiX);
+    h = std::min(h, hiY);
+}
+
+template <class Op>
+void ForPairs(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, LONG w, LONG h, Op op) {
+    if (dxp == 2 && sxp == 2) {
+        for (LONG y = 0; y < h; ++y) {
+            Px* dr = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(y) * dyp);
+            const Px* sr = reinterpret_cast<const Px*>(s + static_cast<std::ptrdiff_t>(y) * syp);
+            for (LONG x = 0; x < w; ++x) op(dr[x], sr[x]);
+        }
+        return;
+    }
+    for (LONG ty = 0; ty < h; ty += TILE) {
+        const LONG th = std::min(TILE, h - ty);
+        for (LONG tx = 0; tx < w; tx += TILE) {
+            const LONG tw = std::min(TILE, w - tx);
+            for (LONG y = ty; y < ty + th; ++y) {
+                BYTE* dp = d + static_cast<std::ptrdiff_t>(y) * dyp + static_cast<std::ptrdiff_t>(tx) * dxp;
+                const BYTE* sp =
+                    s + static_cast<std::ptrdiff_t>(y) * syp + static_cast<std::ptrdiff_t>(tx) * sxp;
+                for (LONG x = 0; x < tw; ++x, dp += dxp, sp += sxp) {
+                    op(*reinterpret_cast<Px*>(dp), *reinterpret_cast<const Px*>(sp));
+                }
+            }
+        }
+    }
+}
+
+template <class Op>
+void ForPixels(BYTE* d, LONG dxp, LONG dyp, LONG w, LONG h, Op op) {
+    if (dxp == 2) {
+        for (LONG y = 0; y < h; ++y) {
+            Px* dr = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(y) * dyp);
+            for (LONG x = 0; x < w; ++x) op(dr[x]);
+        }
+        return;
+    }
+    if (dyp == 2 || dyp == -2) {
+        // Columns are contiguous: walk them.
+        for (LONG x = 0; x < w; ++x) {
+            BYTE* dp = d + static_cast<std::ptrdiff_t>(x) * dxp;
+            for (LONG y = 0; y < h; ++y, dp += dyp) op(*reinterpret_cast<Px*>(dp));
+        }
+        return;
+    }
+    for (LONG y = 0; y < h; ++y) {
+        BYTE* dp = d + static_cast<std::ptrdiff_t>(y) * dyp;
+        for (LONG x = 0; x < w; ++x, dp += dxp) op(*reinterpret_cast<Px*>(dp));
+    }
+}
+
+bool ValidRect(const RECT& r) {
+    return r.right >= r.left && r.bottom >= r.top;
+}
+
+RECT WholeOf(const CGapiSurface& s) {
+    return RECT{0, 0, static_cast<LONG>(s.GetWidth()), static_cast<LONG>(s.GetHeight())};
+}
+
+// A copy of a region of a surface, for blits of a surface onto itself whose rectangles overlap.
+struct Snapshot {
+    std::vector<Px> pixels;
+    LONG width = 0;
+};
+
+Snapshot TakeSnapshot(const CGapiSurface& s, LONG x0, LONG y0, LONG w, LONG h) {
+    Snapshot snap;
+    snap.width = w;
+    snap.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (LONG y = 0; y < h; ++y) {
+        for (LONG x = 0; x < w; ++x)
+            snap.pixels[static_cast<std::size_t>(y) * w + x] = *s.PixelAt(x0 + x, y0 + y);
+    }
+    return snap;
+}
+
+DWORD ClampOpacity(DWORD a) {
+    return std::min<DWORD>(a, 255);
+}
+
+}  // namespace
+
+CGapiSurface::CGapiSurface() = default;
+CGapiSurface::~CGapiSurface() = default;
+
+CGapiSurface::CGapiSurface(CGapiSurface&& other) noexcept {
+    *this = std::move(other);
+}
+
+CGapiSurface& CGapiSurface::operator=(CGapiSurface&& other) noexcept {
+    if (this == &other)
+        return *this;
+    memory_ = std::move(other.memory_);
+    origin_ = other.origin_;
+    xPitch_ = other.xPitch_;
+    yPitch_ = other.yPitch_;
+    width_ = other.width_;
+    height_ = other.height_;
+    hasColorKey_ = other.hasColorKey_;
+    colorKey_ = other.colorKey_;
+    colorKey565_ = other.colorKey565_;
+    locked_ = other.locked_;
+    ++generation_;
+    other.Reset();
+    return *this;
+}
+
+void CGapiSurface::Reset() {
+    memory_.reset();
+    origin_ = nullptr;
+    xPitch_ = yPitch_ = 0;
+    width_ = height_ = 0;
+    hasColorKey_ = false;
+    colorKey_ = 0;
+    colorKey565_ = 0;
+    locked_ = false;
+    ++generation_;
+}
+
+void CGapiSurface::AttachView(std::shared_ptr<std::vector<std::uint16_t>> memory, BYTE* origin, LONG xPitch,
+                              LONG yPitch, DWORD width, DWORD height) {
+    Reset();
+    memory_ = std::move(memory);
+    origin_ = origin;
+    xPitch_ = xPitch;
+    yPitch_ = yPitch;
+    width_ = width;
+    height_ = height;
+}
+
+HRESULT CGapiSurface::CreateSurface(DWORD /*flags*/, DWORD width, DWORD height) {
+    if (locked_)
+        return GDERR_LOCKEDSURFACES;
+    if (width > MAX_SIDE || height > MAX_SIDE)
+        return E_INVALIDARG;
+    Reset();
+    if (width == 0 || height == 0)
+        return S_OK;
+    try {
+        auto memory =
+            std::make_shared<std::vector<std::uint16_t>>(static_cast<std::size_t>(width) * height, 0);
+        origin_ = reinterpret_cast<BYTE*>(memory->data());
+        memory_ = std::move(memory);
+    } catch (const std::bad_alloc&) {
+        Reset();
+        return E_OUTOFMEMORY;
+    }
+    xPitch_ = 2;
+    yPitch_ = static_cast<LONG>(width) * 2;
+    width_ = width;
+    height_ = height;
+    return S_OK;
+}
+
+HRESULT CGapiSurface::CreateSurface(const wchar_t* path) {
+    if (locked_)
+        return GDERR_LOCKEDSURFACES;
+    if (!path)
+        return E_INVALIDARG;
+    Reset();
+    platform::DecodedImage image;
+    switch (platform::DecodeImageFile(platform::ResolveDevicePath(std::wstring_view(path)), &image)) {
+        case platform::DecodeResult::Ok:
+            break;
+        case platform::DecodeResult::NotFound:
+            return GDERR_BITMAPNOTFOUND;
+        case platform::DecodeResult::Invalid:
+            return GDERR_INVALIDBITMAP;
+        case platform::DecodeResult::OutOfMemory:
+            return E_OUTOFMEMORY;
+    }
+    if (image.width <= 0 || image.height <= 0)
+        return GDERR_INVALIDBITMAP;
+    const HRESULT hr = CreateSurface(0, static_cast<DWORD>(image.width), static_cast<DWORD>(image.height));
+    if (FAILED(hr))
+        return hr == E_INVALIDARG ? GDERR_INVALIDBITMAP : hr;
+    const std::uint8_t* in = image.rgba.data();
+    Px* out = reinterpret_cast<Px*>(origin_);
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    for (std::size_t i = 0; i < count; ++i, in += 4) {
+        out[i] = static_cast<Px>(((in[0] & 0xF8u) << 8) | ((in[1] & 0xFCu) << 3) | (in[2] >> 3));
+    }
+    return S_OK;
+}
+
+HRESULT CGapiSurface::CreateSurface(const CGapiSurface& source) {
+    if (&source == this)
+        return S_OK;
+    const HRESULT hr = CreateSurface(0, source.width_, source.height_);
+    if (FAILED(hr))
+        return hr;
+    for (LONG y = 0; y < static_cast<LONG>(height_); ++y) {
+        for (LONG x = 0; x < static_cast<LONG>(width_); ++x) *PixelAt(x, y) = *source.PixelAt(x, y);
+    }
+    if (source.hasColorKey_)
+        SetColorKey(source.colorKey_);
+    return S_OK;
+}
+
+HRESULT CGapiSurface::SetColorKey(COLORREF color) {
+    hasColorKey_ = true;
+    colorKey_ = color & 0xFFFFFF;
+    colorKey565_ = GapiRgbTo565(color);
+    return S_OK;
+}
+
+HRESULT CGapiSurface::ClearColorKey() {
+    hasColorKey_ = false;
+    return S_OK;
+}
+
+HRESULT CGapiSurface::BltFast(LONG x, LONG y, const CGapiSurface* source, const RECT* sourceRect, DWORD flags,
+                              const GapiBltEffects* fx) {
+    const GapiBltEffects defaults;
+    const GapiBltEffects& e = fx ? *fx : defaults;
+    if (flags & BLTFAST_COLORFILL) {
+        // A filled rectangle the size of the source rectangle (or the source): the source itself is not read.
+        RECT size = sourceRect ? *sourceRect : (source ? WholeOf(*source) : RECT{});
+        if (!ValidRect(size))
+            return E_INVALIDARG;
+        RECT dest{x, y, x + (size.right - size.left), y + (size.bottom - size.top)};
+        GapiBltEffects fill = e;
+        if (!(flags & BLTFAST_OPACITY))
+            fill.opacity = 255;
+        return FillRect(&dest, e.color, FILLRECT_OPACITY, &fill);
+    }
+    if (!source)
+        return E_INVALIDARG;
+    RECT src = sourceRect ? *sourceRect : WholeOf(*source);
+    if (!ValidRect(src))
+        return E_INVALIDARG;
+    if (IsEmpty() || source->IsEmpty())
+        return S_OK;
+
+    LONG offX = 0, offY = 0, w = src.right - src.left, h = src.bottom - src.top;
+    Confine(offX, offY, w, h, src.left, src.top, static_cast<LONG>(source->width_),
+            static_cast<LONG>(source->height_));
+    Confine(offX, offY, w, h, x, y, static_cast<LONG>(width_), static_cast<LONG>(height_));
+    w -= offX;
+    h -= offY;
+    if (w <= 0 || h <= 0)
+        return S_OK;
+
+    const DWORD opacity = (flags & BLTFAST_OPACITY) ? ClampOpacity(e.opacity) : 255;
+    if (opacity == 0)
+        return S_OK;
+    const bool keyed = (flags & BLTFAST_KEYSRC) && source->hasColorKey_;
+
+    const BYTE* sOrigin = reinterpret_cast<const BYTE*>(source->PixelAt(src.left + offX, src.top + offY));
+    LONG sxp = source->xPitch_, syp = source->yPitch_;
+    Snapshot snap;
+    if (source->memory_ && source->memory_ == memory_) {
+        // A blit within one picture: copy the source first so that overlapping rectangles read unchanged
+        // pixels.
+        snap = TakeSnapshot(*source, src.left + offX, src.top + offY, w, h);
+        sOrigin = reinterpret_cast<const BYTE*>(snap.pixels.data());
+        sxp = 2;
+        syp = w * 2;
+    }
+    BYTE* dOrigin = reinterpret_cast<BYTE*>(PixelAt(x + offX, y + offY));
+    const Px key = source->colorKey565_;
+
+    if (opacity == 255) {
+        if (keyed) {
+            ForPairs(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, w, h,
+                     [key](Px& d, Px s) { d = s == key ? d : s; });
+        } else if (xPitch_ == 2 && sxp == 2) {
+            for (LONG row = 0; row < h; ++row) {
+                std::memcpy(dOrigin + static_cast<std::ptrdiff_t>(row) * yPitch_,
+                            sOrigin + static_cast<std::ptrdiff_t>(row) * syp,
+                            static_cast<std::size_t>(w) * 2);
+            }
+        } else {
+            ForPairs(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, w, h, [](Px& d, Px s) { d = s; });
+        }
+        return S_OK;
+    }
+    if (keyed) {
+        ForPairs(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, w, h, [key, opacity](Px& d, Px s) {
+            if (s != key)
+                d = pixelops::Blend(s, d, opacity);
+        });
+    } else {
+        ForPairs(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, w, h,
+                 [opacity](Px& d, Px s) { d = pixelops::Blend(s, d, opacity); });
+    }
+    return S_OK;
+}
+
+HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, const RECT* sourceRect,
+                          DWORD flags, const GapiBltEffects* fx) {
+    const GapiBltEffects defaults;
+    const GapiBltEffects& e = fx ? *fx : defaults;
+    const RECT dest = destRect ? *destRect : WholeOf(*this);
+    if (!ValidRect(dest))
+        return E_INVALIDARG;
+    if (flags & BLT_COLORFILL) {
+        GapiBltEffects fill = e;
+        if (!(flags & BLT_OPACITY))
+            fill.opacity = 255;
+        return FillRect(&dest, e.color, FILLRECT_OPACITY, &fill);
+    }
+    if (!source)
+        return E_INVALIDARG;
+    const RECT src = sourceRect ? *sourceRect : WholeOf(*source);
+    if (!ValidRect(src))
+        return E_INVALIDARG;
+    const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+    const LONG sw = src.right - src.left, sh = src.bottom - src.top;
+    if (IsEmpty() || source->IsEmpty() || dw == 0 || dh == 0 || sw == 0 || sh == 0)
+        return S_OK;
+
+    const DWORD opacity = (flags & BLT_OPACITY) ? ClampOpacity(e.opacity) : 255;
+    if (opacity == 0)
+        return S_OK;
+    const bool keyed = (flags & BLT_KEYSRC) && source->hasColorKey_;
+    const Px key = source->colorKey565_;
+    const LONG srcW = static_cast<LONG>(source->width_), srcH = static_cast<LONG>(source->height_);
+
+    auto put = [&](Px& d, Px s) {
+        if (keyed && s == key)
+            return;
+        d = opacity == 255 ? s : pixelops::Blend(s, d, opacity);
+    };
+
+    if (!(flags & BLT_ROTATE) || e.rotation % 36000 == 0) {
+        if (dw == sw && dh == sh) {
+            DWORD fastFlags = (keyed ? BLTFAST_KEYSRC : 0) | (opacity != 255 ? BLTFAST_OPACITY : 0);
+            return BltFast(dest.left, dest.top, source, &src, fastFlags, fx);
+        }
+        // Stretch, nearest neighbour: target pixel i samples source pixel (2i + 1) * sw / (2 dw).
+        const LONG x0 = std::max<LONG>(dest.left, 0),
+                   x1 = std::min<LONG>(dest.right, static_cast<LONG>(width_));
+        const LONG y0 = std::max<LONG>(dest.top, 0),
+                   y1 = std::min<LONG>(dest.bottom, static_cast<LONG>(height_));
+        if (x0 >= x1 || y0 >= y1)
+            return S_OK;
+        std::vector<LONG> columns(static_cast<std::size_t>(x1 - x0));
+        for (LONG X = x0; X < x1; ++X) {
+            columns[static_cast<std::size_t>(X - x0)] =
+                src.left + static_cast<LONG>((2LL * (X - dest.left) + 1) * sw / (2LL * dw));
+        }
+        Snapshot snap;
+        const CGapiSurface* from = source;
+        CGapiSurface copy;
+        if (source->memory_ && source->memory_ == memory_) {
+            copy.CreateSurface(*source);
+            from = &copy;
+        }
+        for (LONG Y = y0; Y < y1; ++Y) {
+            const LONG sy = src.top + static_cast<LONG>((2LL * (Y - dest.top) + 1) * sh / (2LL * dh));
+            if (sy < 0 || sy >= srcH)
+                continue;
+            for (LONG X = x0; X < x1; ++X) {
+                const LONG sx = columns[static_cast<std::size_t>(X - x0)];
+                if (sx < 0 || sx >= srcW)
+                    continue;
+                put(*PixelAt(X, Y), *from->PixelAt(sx, sy));
+            }
+        }
+        return S_OK;
+    }
+
+    // Rotation: every target pixel near the turned rectangle is mapped back into the unturned destination
+    // rectangle and from there into the source. Fixed point: 16 fraction bits for the angle, 32 for
+    // positions.
+    const DWORD angle = e.rotation % 36000;
+    std::int64_t cosF, sinF;
+    switch (angle) {
+        case 9000:
+            cosF = 0, sinF = 65536;
+            break;
+        case 18000:
+            cosF = -65536, sinF = 0;
+            break;
+        case 27000:
+            cosF = 0, sinF = -65536;
+            break;
+        default: {
+            const double radians = static_cast<double>(angle) * (3.14159265358979323846 / 18000.0);
+            cosF = std::llround(std::cos(radians) * 65536.0);
+            sinF = std::llround(std::sin(radians) * 65536.0);
+        }
+    }
+    // Twice the centre, so that half pixels stay exact.
+    const std::int64_t cx2 = static_cast<std::int64_t>(dest.left) + dest.right;
+    const std::int64_t cy2 = static_cast<std::int64_t>(dest.top) + dest.bottom;
+    const double c = std::abs(static_cast<double>(cosF) / 65536.0),
+                 s = std::abs(static_cast<double>(sinF) / 65536.0);
+    const double ex = (dw * c + dh * s) / 2.0, ey = (dw * s + dh * c) / 2.0;
+    const LONG bx0 = std::max<LONG>(0, static_cast<LONG>(std::floor(cx2 / 2.0 - ex)) - 1);
+    const LONG by0 = std::max<LONG>(0, static_cast<LONG>(std::floor(cy2 / 2.0 - ey)) - 1);
+    const LONG bx1 =
+        std::min<LONG>(static_cast<LONG>(width_), static_cast<LONG>(std::ceil(cx2 / 2.0 + ex)) + 1);
+    const LONG by1 =
+        std::min<LONG>(static_cast<LONG>(height_), static_cast<LONG>(std::ceil(cy2 / 2.0 + ey)) + 1);
+    if (bx0 >= bx1 || by0 >= by1)
+        return S_OK;
+
+    CGapiSurface copy;
+    const CGapiSurface* from = source;
+    if (source->memory_ && source->memory_ == memory_) {
+        copy.CreateSurface(*source);
+        from = &copy;
+    }
+    const std::int64_t wLimit = static_cast<std::int64_t>(dw) << 32, hLimit = static_cast<std::int64_t>(dh)
+                                                                              << 32;
+    const bool sameSize = dw == sw && dh == sh;
+    for (LONG Y = by0; Y < by1; ++Y) {
+        // Pixel centres relative to the centre, 16 fraction bits: (2X + 1 - cx2) / 2.
+        const std::int64_t py = (2LL * Y + 1 - cy2) << 15;
+        std::int64_t px = (2LL * bx0 + 1 - cx2) << 15;
+        // Local position in the unturned rectangle, 32 fraction bits.
+        std::int64_t lx = px * cosF + py * sinF + (wLimit >> 1);
+        std::int64_t ly = -px * sinF + py * cosF + (hLimit >> 1);
+        const std::int64_t stepX = cosF << 16, stepY = -sinF << 16;
+        for (LONG X = bx0; X < bx1; ++X, lx += stepX, ly += stepY) {
+            if (lx < 0 || ly < 0 || lx >= wLimit || ly >= hLimit)
+                continue;
+            LONG sx, sy;
+            if (sameSize) {
+                sx = src.left + static_cast<LONG>(lx >> 32);
+                sy = src.top + static_cast<LONG>(ly >> 32);
+            } else {
+                sx = src.left + static_cast<LONG>(((lx >> 16) * sw / dw) >> 16);
+                sy = src.top + static_cast<LONG>(((ly >> 16) * sh / dh) >> 16);
+            }
+            if (sx < 0 || sy < 0 || sx >= srcW || sy >= srcH)
+                continue;
+            put(*PixelAt(X, Y), *from->PixelAt(sx, sy));
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CGapiSurface::AlphaBltFast(LONG x, LONG y, const CGapiSurface* source, const RECT* sourceRect,
+                                   const CGapiSurface* alphaSource, const RECT* alphaRect, DWORD /*flags*/,
+                                   const GapiBltEffects* /*fx*/) {
+    if (!source || !alphaSource)
+        return E_INVALIDARG;
+    const RECT src = sourceRect ? *sourceRect : WholeOf(*source);
+    const RECT alpha = alphaRect ? *alphaRect : RECT{0, 0, src.right - src.left, src.bottom - src.top};
+    if (!ValidRect(src) || !ValidRect(alpha))
+        return E_INVALIDARG;
+    if (IsEmpty() || source->IsEmpty() || alphaSource->IsEmpty())
+        return S_OK;
+
+    LONG offX = 0, offY = 0;
+    LONG w = std::min(src.right - src.left, alpha.right - alpha.left);
+    LONG h = std::min(src.bottom - src.top, alpha.bottom - alpha.top);
+    Confine(offX, offY, w, h, src.left, src.top, static_cast<LONG>(source->width_),
+            static_cast<LONG>(source->height_));
+    Confine(offX, offY, w, h, alpha.left, alpha.top, static_cast<LONG>(alphaSource->width_),
+            static_cast<LONG>(alphaSource->height_));
+    Confine(offX, offY, w, h, x, y, static_cast<LONG>(width_), static_cast<LONG>(height_));
+    w -= offX;
+    h -= offY;
+    if (w <= 0 || h <= 0)
+        return S_OK;
+
+    Snapshot snap, alphaSnap;
+    const BYTE* sOrigin = reinterpret_cast<const BYTE*>(source->PixelAt(src.left + offX, src.top + offY));
+    LONG sxp = source->xPitch_, syp = source->yPitch_;
+    if (source->memory_ && source->memory_ == memory_) {
+        snap = TakeSnapshot(*source, src.left + offX, src.top + offY, w, h);
+        sOrigin = reinterpret_cast<const BYTE*>(snap.pixels.data()), sxp = 2, syp = w * 2;
+    }
+    const BYTE* aOrigin =
+        reinterpret_cast<const BYTE*>(alphaSource->PixelAt(alpha.left + offX, alpha.top + offY));
+    LONG axp = alphaSource->xPitch_, ayp = alphaSource->yPitch_;
+    if (alphaSource->memory_ && alphaSource->memory_ == memory_) {
+        alphaSnap = TakeSnapshot(*alphaSource, alpha.left + offX, alpha.top + offY, w, h);
+        aOrigin = reinterpret_cast<const BYTE*>(alphaSnap.pixels.data()), axp = 2, ayp = w * 2;
+    }
+    BYTE* dOrigin = reinterpret_cast<BYTE*>(PixelAt(x + offX, y + offY));
+    for (LONG row = 0; row < h; ++row) {
+        BYTE* dp = dOrigin + static_cast<std::ptrdiff_t>(row) * yPitch_;
+        const BYTE* sp = sOrigin + static_cast<std::ptrdiff_t>(row) * syp;
+        const BYTE* ap = aOrigin + static_cast<std::ptrdiff_t>(row) * ayp;
+        if (xPitch_ == 2 && sxp == 2 && axp == 2) {
+            Px* d = reinterpret_cast<Px*>(dp);
+            const Px* s = reinterpret_cast<const Px*>(sp);
+            const Px* a = reinterpret_cast<const Px*>(ap);
+            for (LONG i = 0; i < w; ++i) d[i] = pixelops::Blend(s[i], d[i], pixelops::MaskAlpha(a[i]));
+        } else {
+            for (LONG i = 0; i < w; ++i, dp += xPitch_, sp += sxp, ap += axp) {
+                Px& d = *reinterpret_cast<Px*>(dp);
+                d = pixelops::Blend(*reinterpret_cast<const Px*>(sp), d,
+                                    pixelops::MaskAlpha(*reinterpret_cast<const Px*>(ap)));
+            }
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CGapiSurface::FillRect(const RECT* rect, COLORREF color, DWORD flags, const GapiBltEffects* fx) {
+    const RECT r = rect ? *rect : WholeOf(*this);
+    if (!ValidRect(r))
+        return E_INVALIDARG;
+    if (IsEmpty())
+        return S_OK;
+    const LONG x0 = std::max<LONG>(r.left, 0), x1 = std::min<LONG>(r.right, static_cast<LONG>(width_));
+    const LONG y0 = std::max<LONG>(r.top, 0), y1 = std::min<LONG>(r.bottom, static_cast<LONG>(height_));
+    if (x0 >= x1 || y0 >= y1)
+        return S_OK;
+    const DWORD opacity = (flags & FILLRECT_OPACITY) ? ClampOpacity(fx ? fx->opacity : 255) : 255;
+    if (opacity == 0)
+        return S_OK;
+    const Px c = GapiRgbTo565(color);
+    BYTE* origin = reinterpret_cast<BYTE*>(PixelAt(x0, y0));
+    if (opacity == 255) {
+        ForPixels(origin, xPitch_, yPitch_, x1 - x0, y1 - y0, [c](Px& d) { d = c; });
+        return S_OK;
+    }
+    // The source side of the blend is the same for every pixel: precompute it.
+    const std::uint32_t na = 255 - opacity;
+    const std::uint32_t sr = ((c >> 11) & 0x1Fu) * opacity, sg = ((c >> 5) & 0x3Fu) * opacity,
+                        sb = (c & 0x1Fu) * opacity;
+    ForPixels(origin, xPitch_, yPitch_, x1 - x0, y1 - y0, [=](Px& d) {
+        const std::uint32_t rr = pixelops::Div255(sr + ((d >> 11) & 0x1Fu) * na);
+        const std::uint32_t gg = pixelops::Div255(sg + ((d >> 5) & 0x3Fu) * na);
+        const std::uint32_t bb = pixelops::Div255(sb + (d & 0x1Fu) * na);
+        d = static_cast<Px>((rr << 11) | (gg << 5) | bb);
+    });
+    return S_OK;
+}
+
+namespace {
+
+// The lines of a text and the x each one starts at, for the given alignment and advance function.
+template <class AdvanceOf, class DrawLine>
+void LayOut(const wchar_t* text, LONG x, DWORD flags, AdvanceOf advanceOf, DrawLine drawLine) {
+    const wchar_t* line = text;
+    int lineIndex = 0;
+    for (;;) {
+        const wchar_t* end = line;
+        LONG width = 0;
+        while (*end && *end != L'\n') width += advanceOf(*end++);
+        LONG start = x;
+        switch (flags & TEXT_ALIGN_MASK) {
+            case TEXT_ALIGN_CENTER:
+                start = x - width / 2;
+                break;
+            case TEXT_ALIGN_RIGHT:
+                start = x - width;
+                break;
+            default:
+                break;
+        }
+        drawLine(line, end, start, lineIndex);
+        if (!*end)
+            break;
+        line = end + 1;
+        ++lineIndex;
+    }
+}
+
+}  // namespace
+
+HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, COLORREF color, DWORD flags,
+                                const GapiFontEffects* fx) {
+    if (!text)
+        return E_INVALIDARG;
+    if (IsEmpty())
+        return S_OK;
+    const LONG extra = fx ? fx->spacing : 0;
+    const Px c = GapiRgbTo565(color);
+    const LONG W = static_cast<LONG>(width_), H = static_cast<LONG>(height_);
+    LayOut(
+        text, x, flags, [extra](wchar_t ch) { return static_cast<LONG>(builtinfont::Advance(ch)) + extra; },
+        [&](const wchar_t* from, const wchar_t* to, LONG penX, int lineIndex) {
+            const LONG top = y + lineIndex * builtinfont::LINE_HEIGHT;
+            if (top >= H || top + builtinfont::GLYPH_ROWS <= 0)
+                return;
+            for (const wchar_t* p = from; p != to; ++p) {
+                const auto& glyph = builtinfont::GlyphOf(*p);
+                for (int row = 0; row < builtinfont::GLYPH_ROWS; ++row) {
+                    const LONG py = top + row;
+                    const std::uint8_t bits = glyph.rows[row];
+                    if (!bits || py < 0 || py >= H)
+                        continue;
+                    for (int col = 0; col < glyph.width; ++col) {
+                        const LONG px = penX + col;
+                        if ((bits >> (glyph.width - 1 - col)) & 1u) {
+                            if (px >= 0 && px < W)
+                                *PixelAt(px, py) = c;
+                        }
+                    }
+                }
+                penX += builtinfont::Advance(*p) + extra;
+            }
+        });
+    return S_OK;
+}
+
+HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, const CGapiBitmapFont* font, DWORD flags,
+                                const GapiFontEffects* fx) {
+    if (!text || !font)
+        return E_INVALIDARG;
+    if (!font->IsCreated())
+        return GDERR_NOTINITIALIZED;
+    if (IsEmpty())
+        return S_OK;
+    const LONG extra = font->GetSpacing() + (fx ? fx->spacing : 0);
+    const LONG lineHeight = font->GetLineHeight();
+    const LONG W = static_cast<LONG>(width_), H = static_cast<LONG>(height_);
+    LayOut(
+        text, x, flags, [&](wchar_t ch) { return font->CellOf(ch).width + extra; },
+        [&](const wchar_t* from, const wchar_t* to, LONG penX, int lineIndex) {
+            const LONG top = y + lineIndex * lineHeight;
+            if (top >= H || top + lineHeight <= 0)
+                return;
+            const LONG row0 = std::max<LONG>(0, -top), row1 = std::min<LONG>(lineHeight, H - top);
+            for (const wchar_t* p = from; p != to; ++p) {
+                const auto& cell = font->CellOf(*p);
+                const LONG col0 = std::max<LONG>(0, -penX), col1 = std::min<LONG>(cell.width, W - penX);
+                for (LONG row = row0; row < row1; ++row) {
+                    for (LONG col = col0; col < col1; ++col) {
+                        const Px g = *font->PixelAt(cell.left + col, row + 1);
+                        if (g != GAPI_COLORKEY_565)
+                            *PixelAt(penX + col, top + row) = g;
+                    }
+                }
+                penX += cell.width + extra;
+            }
+        });
+    return S_OK;
+}
+
+HRESULT CGapiSurface::DrawLine(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF color, DWORD /*flags*/,
+                               const GapiBltEffects* /*fx*/) {
+    if (IsEmpty())
+        return S_OK;
+    const Px c = GapiRgbTo565(color);
+    const std::int64_t dx = static_cast<std::int64_t>(x2) - x1, dy = static_cast<std::int64_t>(y2) - y1;
+    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const LONG W = static_cast<LONG>(width_), H = static_cast<LONG>(height_);
+    // Step i along the longer axis puts the other coordinate at the nearest whole pixel (halves away from the
+    // start), as Bresenham's line does; only the steps that can land inside the surface are visited.
+    const std::int64_t steps = std::max(adx, ady);
+    auto other = [](std::int64_t start, std::int64_t delta, std::int64_t major,
+                    std::int64_t i) -> std::int64_t {
+        if (major == 0)
+            return start;
+        const std::int64_t num = 2 * i * (delta < 0 ? -delta : delta) + major;
+        const std::int64_t off = num / (2 * major);
+        return delta < 0 ? start - off : start + off;
+    };
+    std::int64_t i0 = 0, i1 = steps;
+    if (adx >= ady) {
+        // x moves by one each step; clip the step range to the surface's columns.
+        const std::int64_t sx = dx < 0 ? -1 : 1;
+        const std::int64_t lo = sx > 0 ? -static_cast<std::int64_t>(x1) : x1 - (W - 1);
+        const std::int64_t hi = sx > 0 ? (W - 1) - static_cast<std::int64_t>(x1) : x1;
+        i0 = std::max<std::int64_t>(i0, lo);
+        i1 = std::min<std::int64_t>(i1, hi);
+        for (std::int64_t i = i0; i <= i1; ++i) {
+            const std::int64_t px = x1 + sx * i, py = other(y1, dy, adx, i);
+            if (py >= 0 && py < H)
+                *PixelAt(static_cast<LONG>(px), static_cast<LONG>(py)) = c;
+        }
+    } else {
+        const std::int64_t sy = dy < 0 ? -1 : 1;
+        const std::int64_t lo = sy > 0 ? -static_cast<std::int64_t>(y1) : y1 - (H - 1);
+        const std::int64_t hi = sy > 0 ? (H - 1) - static_cast<std::int64_t>(y1) : y1;
+        i0 = std::max<std::int64_t>(i0, lo);
+        i1 = std::min<std::int64_t>(i1, hi);
+        for (std::int64_t i = i0; i <= i1; ++i) {
+            const std::int64_t py = y1 + sy * i, px = other(x1, dx, ady, i);
+            if (px >= 0 && px < W)
+                *PixelAt(static_cast<LONG>(px), static_cast<LONG>(py)) = c;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CGapiSurface::GetPixel(LONG x, LONG y, COLORREF* color) const {
+    if (!color)
+        return E_INVALIDARG;
+    if (x < 0 || y < 0 || x >= static_cast<LONG>(width_) || y >= static_cast<LONG>(height_))
+        return E_INVALIDARG;
+    *color = Gapi565ToRgb(*PixelAt(x, y));
+    return S_OK;
+}
+
+HRESULT CGapiSurface::SetPixel(LONG x, LONG y, COLORREF color) {
+    if (x < 0 || y < 0 || x >= static_cast<LONG>(width_) || y >= static_cast<LONG>(height_))
+        return S_OK;
+    *PixelAt(x, y) = GapiRgbTo565(color);
+    return S_OK;
+}
+
+HRESULT CGapiSurface::GetBuffer(GapiBufferDesc* desc) {
+    if (!desc)
+        return E_INVALIDARG;
+    if (locked_)
+        return GDERR_LOCKEDSURFACES;
+    if (IsEmpty())
+        return GDERR_NOTINITIALIZED;
+    desc->buffer = origin_;
+    desc->xPitch = xPitch_;
+    desc->yPitch = yPitch_;
+    desc->width = width_;
+    desc->height = height_;
+    locked_ = true;
+    return S_OK;
+}
+
+HRESULT CGapiSurface::ReleaseBuffer() {
+    locked_ = false;
+    return S_OK;
+}
