@@ -52,6 +52,8 @@ class Backend {
     virtual Clock& FrameClock() = 0;
     // Another running copy's window of this class, for FindWindow; nullptr when there is none.
     virtual Window* FindOtherCopy(const std::wstring& className, const std::wstring& title) = 0;
+    // Whether the handle is one FindOtherCopy returned (compared, never followed).
+    virtual bool IsOtherCopy(const Window* window) const = 0;
 };
 
 // Defined by the backend the program links.

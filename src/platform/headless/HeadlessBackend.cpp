@@ -135,6 +135,7 @@ class HeadlessBackend final : public detail::Backend {
     Clock& FrameClock() override { return TheClock(); }
 
     Window* FindOtherCopy(const std::wstring&, const std::wstring&) override { return nullptr; }
+    bool IsOtherCopy(const Window*) const override { return false; }
 };
 
 HWND Main() {

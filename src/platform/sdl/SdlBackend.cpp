@@ -1,0 +1,500 @@
+// The desktop backend: an SDL window with a renderer and a streaming texture, SDL input turned into window
+// messages, SDL message boxes, real-time frame pacing and the single-copy lock.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/ImageCodec.h"
+#include "platform/Paths.h"
+#include "platform/SingleInstance.h"
+#include "platform/System.h"
+#include "platform/sdl/SdlKeys.h"
+
+extern "C" {
+int kavrok_platform_backend_sdl = 0;
+}
+
+namespace platform {
+
+namespace {
+
+constexpr int LOGICAL_W = 320;
+constexpr int LOGICAL_H = 240;
+constexpr int DEFAULT_SCALE = 3;
+
+Uint32 WakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+class SdlPresenter;
+
+struct NativeWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SdlPresenter* presenter = nullptr;
+    std::unique_ptr<SingleInstance> instance;
+    bool swallowedKeyDown[SDL_NUM_SCANCODES] = {};
+};
+
+class SdlPresenter final : public Presenter {
+  public:
+    explicit SdlPresenter(NativeWindow* native) : native_(native) {}
+
+    void Present(const std::uint16_t* pixels, int width, int height, int pitchBytes) override;
+
+    POINT WindowToLogical(POINT windowPoint) const override {
+        std::lock_guard lock(mutex_);
+        return platform::WindowToLogical(box_, windowPoint, width_, height_);
+    }
+
+    // Main thread: shows the newest frame (or the last one again after the window changed).
+    void Render(bool force) {
+        std::vector<std::uint16_t> frame;
+        int width, height;
+        {
+            std::lock_guard lock(mutex_);
+            if (!pending_ && !force)
+                return;
+            if (pending_) {
+                shown_.swap(pendingPixels_);
+                pending_ = false;
+            }
+            if (shown_.empty())
+                return;
+            width = width_;
+            height = height_;
+        }
+        if (!native_->texture || textureW_ != width || textureH_ != height) {
+            if (native_->texture)
+                SDL_DestroyTexture(native_->texture);
+            native_->texture = SDL_CreateTexture(native_->renderer, SDL_PIXELFORMAT_RGB565,
+                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+            textureW_ = width;
+            textureH_ = height;
+        }
+        if (!native_->texture)
+            return;
+        SDL_UpdateTexture(native_->texture, nullptr, shown_.data(), width * 2);
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(native_->renderer, &outW, &outH);
+        const Letterbox box = ComputeLetterbox(outW, outH, width, height);
+        {
+            std::lock_guard lock(mutex_);
+            box_ = box;
+        }
+        SDL_SetRenderDrawColor(native_->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(native_->renderer);
+        const SDL_Rect dest{box.offsetX, box.offsetY, box.width, box.height};
+        SDL_RenderCopy(native_->renderer, native_->texture, nullptr, &dest);
+        SDL_RenderPresent(native_->renderer);
+    }
+
+    void UpdateLetterbox() {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(native_->renderer, &outW, &outH);
+        std::lock_guard lock(mutex_);
+        box_ = ComputeLetterbox(outW, outH, width_, height_);
+    }
+
+  private:
+    NativeWindow* native_;
+    mutable std::mutex mutex_;
+    std::vector<std::uint16_t> pendingPixels_, shown_;
+    bool pending_ = false;
+    int width_ = LOGICAL_W, height_ = LOGICAL_H;
+    Letterbox box_ =
+        ComputeLetterbox(LOGICAL_W * DEFAULT_SCALE, LOGICAL_H* DEFAULT_SCALE, LOGICAL_W, LOGICAL_H);
+    int textureW_ = 0, textureH_ = 0;
+};
+
+class SdlBackend final : public detail::Backend {
+  public:
+    bool OpenWindow(Window& window) override;
+    void CloseWindow(Window& window) override;
+    void ShowWindow(Window& window, int command) override;
+    void RaiseWindow(Window& window) override;
+    void PumpEvents() override;
+    void WaitForEvents(int timeoutMs) override;
+    void Wake() override;
+    POINT CursorPos() override;
+    int ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption,
+                       UINT style) override;
+    Clock& FrameClock() override { return clock_; }
+    Window* FindOtherCopy(const std::wstring& className, const std::wstring& title) override;
+    bool IsOtherCopy(const Window* window) const override {
+        for (const auto& [name, remote] : remotes_) {
+            if (remote.get() == window) return true;
+        }
+        return false;
+    }
+
+  private:
+    bool InitVideo();
+    void Translate(const SDL_Event& event);
+    POINT ToOutputPixels(Window& window, int x, int y);
+    bool OnMainThread() const { return videoReady_ && std::this_thread::get_id() == mainThread_; }
+
+    SteadyClock clock_;
+    bool videoReady_ = false;
+    std::thread::id mainThread_;
+    std::atomic<bool> wakePending_ = false;
+    Window* main_ = nullptr;
+    std::map<std::wstring, std::unique_ptr<Window>> remotes_;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+};
+
+SdlBackend& TheBackend() {
+    static SdlBackend backend;
+    return backend;
+}
+
+void SdlPresenter::Present(const std::uint16_t* pixels, int width, int height, int pitchBytes) {
+    {
+        std::lock_guard lock(mutex_);
+        pendingPixels_.resize(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint16_t*>(
+                reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+            std::copy(row, row + width, pendingPixels_.begin() + static_cast<std::ptrdiff_t>(y) * width);
+        }
+        width_ = width;
+        height_ = height;
+        pending_ = true;
+    }
+    TheBackend().Wake();  // the main thread shows it
+}
+
+NativeWindow* NativeOf(Window& window) {
+    return static_cast<NativeWindow*>(window.native.get());
+}
+
+bool SdlBackend::InitVideo() {
+    if (videoReady_)
+        return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no gamepads without it
+    WakeEventType();
+    mainThread_ = std::this_thread::get_id();
+    videoReady_ = true;
+    return true;
+}
+
+bool SdlBackend::OpenWindow(Window& window) {
+    if (!InitVideo())
+        return false;
+    auto native = std::make_shared<NativeWindow>();
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    native->window =
+        SDL_CreateWindow(Narrow(window.title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         LOGICAL_W * DEFAULT_SCALE, LOGICAL_H * DEFAULT_SCALE, flags);
+    if (!native->window) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(native->window, LOGICAL_W, LOGICAL_H);
+    native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!native->renderer)
+        native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!native->renderer) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        SDL_DestroyWindow(native->window);
+        return false;
+    }
+    // The game's icon lies beside the executable.
+    DecodedImage icon;
+    if (DecodeImageFile(ExecutableFolder() / "icon.png", &icon) == DecodeResult::Ok) {
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                                icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(native->window, s);
+            SDL_FreeSurface(s);
+        }
+    }
+    native->instance = std::make_unique<SingleInstance>(Narrow(window.className));
+    native->instance->Acquire();
+    auto presenter = std::make_unique<SdlPresenter>(native.get());
+    native->presenter = presenter.get();
+    presenter->UpdateLetterbox();
+    window.presenter = std::move(presenter);
+    window.native = native;
+    main_ = &window;
+    return true;
+}
+
+void SdlBackend::CloseWindow(Window& window) {
+    NativeWindow* native = NativeOf(window);
+    if (main_ == &window)
+        main_ = nullptr;
+    if (!native)
+        return;
+    if (native->texture)
+        SDL_DestroyTexture(native->texture);
+    if (native->renderer)
+        SDL_DestroyRenderer(native->renderer);
+    if (native->window)
+        SDL_DestroyWindow(native->window);
+    native->texture = nullptr;
+    native->renderer = nullptr;
+    native->window = nullptr;
+    if (native->instance)
+        native->instance->Release();
+}
+
+void SdlBackend::ShowWindow(Window& window, int command) {
+    NativeWindow* native = NativeOf(window);
+    if (!native || !native->window)
+        return;
+    switch (command) {
+        case SW_HIDE:
+            SDL_HideWindow(native->window);
+            window.visible = false;
+            break;
+        case SW_MINIMIZE:
+            window.minimized = true;
+            SDL_MinimizeWindow(native->window);
+            break;
+        default:
+            SDL_ShowWindow(native->window);
+            window.visible = true;
+            break;
+    }
+}
+
+void SdlBackend::RaiseWindow(Window& window) {
+    if (window.remote) {
+        SingleInstance::AskHolderToRaise(Narrow(window.className));
+        return;
+    }
+    NativeWindow* native = NativeOf(window);
+    if (!native || !native->window)
+        return;
+    // A window the player has just minimised stays down: only a restore brings it back.
+    if (window.minimized || (SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_RaiseWindow(native->window);
+}
+
+POINT SdlBackend::ToOutputPixels(Window& window, int x, int y) {
+    NativeWindow* native = NativeOf(window);
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(native->window, &winW, &winH);
+    SDL_GetRendererOutputSize(native->renderer, &outW, &outH);
+    POINT p{x, y};
+    if (winW > 0 && winH > 0 && (winW != outW || winH != outH)) {
+        p.x = static_cast<LONG>(static_cast<long long>(x) * outW / winW);
+        p.y = static_cast<LONG>(static_cast<long long>(y) * outH / winH);
+    }
+    return p;
+}
+
+void SdlBackend::Translate(const SDL_Event& event) {
+    Window* window = main_;
+    if (!window)
+        return;
+    NativeWindow* native = NativeOf(*window);
+    auto post = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+        detail::PostFromBackend(window, message, wParam, lParam);
+    };
+    auto pointParam = [&](int x, int y) {
+        const POINT p = ToOutputPixels(*window, x, y);
+        return MAKELPARAM(static_cast<WORD>(std::max<LONG>(p.x, 0)),
+                          static_cast<WORD>(std::max<LONG>(p.y, 0)));
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            post(WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    post(WM_SYSCOMMAND, SC_CLOSE, 0);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    post(WM_ACTIVATE, WA_ACTIVE, 0);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!(SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED))
+                        post(WM_ACTIVATE, WA_INACTIVE, 0);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    window->minimized = true;
+                    if (window->minimizedHandler)
+                        window->minimizedHandler();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (window->minimized) {
+                        window->minimized = false;
+                        post(WM_ACTIVATE, WA_ACTIVE, 0);
+                    }
+                    native->presenter->Render(true);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    native->presenter->UpdateLetterbox();
+                    native->presenter->Render(true);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (down && sdl::IsFullScreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
+                if (!event.key.repeat) {
+                    const bool full = SDL_GetWindowFlags(native->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(native->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+                native->swallowedKeyDown[code] = true;
+                break;
+            }
+            if (!down && native->swallowedKeyDown[code]) {
+                native->swallowedKeyDown[code] = false;
+                break;
+            }
+            const int vk = sdl::VirtualKeyOf(event.key.keysym.sym);
+            if (!vk)
+                break;
+            LPARAM lParam = 1;
+            if (down && event.key.repeat)
+                lParam |= KF_REPEAT_BIT;
+            if (!down)
+                lParam |= KF_REPEAT_BIT | (LPARAM{1} << 31);
+            post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), lParam);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                const bool dbl = event.button.clicks >= 2 && (window->classStyle & CS_DBLCLKS);
+                post(dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, 0, pointParam(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                post(WM_LBUTTONUP, 0, pointParam(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.state & SDL_BUTTON_LMASK)
+                post(WM_MOUSEMOVE, 0, pointParam(event.motion.x, event.motion.y));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+                controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = controllers_.find(event.cdevice.which);
+            if (it != controllers_.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers_.erase(it);
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const int vk =
+                sdl::VirtualKeyOfButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+            if (!vk)
+                break;
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
+                 down ? LPARAM{1} : (LPARAM{1} | KF_REPEAT_BIT | (LPARAM{1} << 31)));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlBackend::PumpEvents() {
+    // SDL's events belong to the thread that opened the video subsystem.
+    if (!OnMainThread())
+        return;
+    wakePending_ = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event);
+    if (main_) {
+        NativeWindow* native = NativeOf(*main_);
+        if (native->instance && native->instance->TakeRaiseRequest()) {
+            SDL_RestoreWindow(native->window);
+            SDL_RaiseWindow(native->window);
+        }
+        native->presenter->Render(false);
+    }
+}
+
+void SdlBackend::WaitForEvents(int timeoutMs) {
+    if (!OnMainThread()) {
+        detail::WaitForPosted(timeoutMs);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+void SdlBackend::Wake() {
+    if (!videoReady_ || wakePending_.exchange(true))
+        return;
+    SDL_Event event{};
+    event.type = WakeEventType();
+    SDL_PushEvent(&event);
+}
+
+POINT SdlBackend::CursorPos() {
+    int x = 0, y = 0;
+    if (!videoReady_ || !main_)
+        return POINT{};
+    SDL_GetMouseState(&x, &y);
+    return ToOutputPixels(*main_, x, y);
+}
+
+int SdlBackend::ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption,
+                               UINT style) {
+    const std::string t = Narrow(text), c = Narrow(caption);
+    const Uint32 flags = (style & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    SDL_Window* parent = nullptr;
+    if (owner && NativeOf(*owner))
+        parent = NativeOf(*owner)->window;
+    if (SDL_ShowSimpleMessageBox(flags, c.c_str(), t.c_str(), parent) != 0) {
+        std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());  // no display to show it on
+    }
+    return 1;
+}
+
+Window* SdlBackend::FindOtherCopy(const std::wstring& className, const std::wstring& title) {
+    const std::string name = Narrow(className);
+    if (main_ && main_->className == className)
+        return nullptr;  // the lock is ours
+    if (!SingleInstance::IsHeldElsewhere(name))
+        return nullptr;
+    auto& remote = remotes_[className];
+    if (!remote) {
+        remote = std::make_unique<Window>();
+        remote->remote = true;
+        remote->className = className;
+        remote->title = title;
+    }
+    return remote.get();
+}
+
+}  // namespace
+
+namespace detail {
+Backend& ActiveBackend() {
+    return TheBackend();
+}
+}  // namespace detail
+
+}  // namespace platform

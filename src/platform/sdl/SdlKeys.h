@@ -1,0 +1,14 @@
+#pragma once
+// Desktop keys and gamepad buttons to the virtual-key codes the game handles.
+
+#include <SDL.h>
+
+namespace platform::sdl {
+
+// 0 for keys the game never sees.
+int VirtualKeyOf(SDL_Keycode key);
+int VirtualKeyOfButton(SDL_GameControllerButton button);
+// F11 and Alt+Enter switch between a window and the full screen.
+bool IsFullScreenToggle(SDL_Keycode key, Uint16 modifiers);
+
+}  // namespace platform::sdl
