@@ -1,6 +1,7 @@
 #include "physics/TrackColumns.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "physics/Matrix3.h"
 
@@ -37,18 +38,21 @@ const TrackColumn& TrackColumns::At(float x) const {
     return columns[static_cast<std::size_t>(static_cast<int>(x))];
 }
 
-void TrackColumns::Build(const std::uint16_t* pixels, int width, int height, int pitchBytes) {
+void TrackColumns::Build(const std::uint8_t* origin, int width, int height, int xPitch, int yPitch) {
     columns.assign(static_cast<std::size_t>(std::max(width, 0)), TrackColumn{});
     markers.fill(-1);
     finishX = -1;
     restartX = -1;
-    if (width <= 0 || height <= 0 || pixels == nullptr) {
+    if (width <= 0 || height <= 0 || origin == nullptr) {
         columns.clear();
         return;
     }
-    const auto* base = reinterpret_cast<const std::uint8_t*>(pixels);
-    auto row = [&](int y) {
-        return reinterpret_cast<const std::uint16_t*>(base + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    auto pixel = [&](int x, int y) {
+        std::uint16_t p;
+        std::memcpy(
+            &p, origin + static_cast<std::ptrdiff_t>(x) * xPitch + static_cast<std::ptrdiff_t>(y) * yPitch,
+            sizeof p);
+        return p;
     };
 
     // Heights and grip: the first solid pixel from the top of each column. Rows are walked in memory order
@@ -56,10 +60,12 @@ void TrackColumns::Build(const std::uint16_t* pixels, int width, int height, int
     std::vector<std::uint8_t> found(static_cast<std::size_t>(width), 0);
     int open = width;
     for (int y = 0; y < height && open > 0; ++y) {
-        const std::uint16_t* p = row(y);
         for (int x = 0; x < width; ++x) {
-            const std::uint16_t pixel = p[x];
-            if (pixel == 0 || found[static_cast<std::size_t>(x)]) {
+            if (found[static_cast<std::size_t>(x)]) {
+                continue;
+            }
+            const std::uint16_t p = pixel(x, y);
+            if (p == 0) {
                 continue;
             }
             found[static_cast<std::size_t>(x)] = 1;
@@ -67,7 +73,7 @@ void TrackColumns::Build(const std::uint16_t* pixels, int width, int height, int
             TrackColumn& c = columns[static_cast<std::size_t>(x)];
             c.groundHeight = y;
             // The blue channel as the kit reads it back: 5 bits, low bits zero (a full channel reads 248).
-            const std::int32_t blue = static_cast<std::int32_t>(pixel & 0x1F) << 3;
+            const std::int32_t blue = static_cast<std::int32_t>(p & 0x1F) << 3;
             c.grip = static_cast<float>(blue << 12) * kGripScale;
         }
     }
@@ -94,9 +100,8 @@ void TrackColumns::Build(const std::uint16_t* pixels, int width, int height, int
 
     // Markers: every non-black pixel of the bottom row, left to right.
     std::vector<std::int32_t> markerColumns;
-    const std::uint16_t* bottom = row(height - 1);
     for (int x = 0; x < width; ++x) {
-        if (bottom[x] != 0) {
+        if (pixel(x, height - 1) != 0) {
             markerColumns.push_back(x);
         }
     }

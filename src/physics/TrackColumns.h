@@ -23,9 +23,14 @@ class TrackColumns {
     TrackColumns();
     virtual ~TrackColumns();
 
-    // Builds the table from a collision mask of 5-6-5 pixels (rows pitchBytes apart). A pixel is solid when
-    // it is not black. The bottom row holds the markers: one non-black pixel per marker column.
-    void Build(const std::uint16_t* pixels, int width, int height, int pitchBytes);
+    // Builds the table from a collision mask of 5-6-5 pixels: origin addresses pixel (0, 0), xPitch and
+    // yPitch are the byte steps to the right and downward. A pixel is solid when it is not black. The bottom
+    // row holds the markers: one non-black pixel per marker column.
+    void Build(const std::uint8_t* origin, int width, int height, int xPitch, int yPitch);
+    // The same for rows of packed pixels pitchBytes apart.
+    void Build(const std::uint16_t* pixels, int width, int height, int pitchBytes) {
+        Build(reinterpret_cast<const std::uint8_t*>(pixels), width, height, 2, pitchBytes);
+    }
     // Drops the table; the markers stay as they were.
     void ClearColumns();
     bool HasColumns() const { return !columns.empty(); }

@@ -1,0 +1,60 @@
+#pragma once
+// A small key = value text file held in memory: main.cfg and the track description files. A store lives for
+// one load-change-save sequence.
+//
+// Format: the file is read in pieces of at most 127 characters (a longer line becomes several lines); "#"
+// starts a comment; a line without "=" is ignored; the key is the first run of characters other than "=" and
+// the value the text after the first "=", both trimmed of " \t\r\n\v\f". Keys and values longer than 63
+// characters are cut to their first 63. Keys compare exactly; with duplicate keys the first one answers and
+// changes. Saving writes "key = value" lines in order, without the comments and blank lines of the loaded
+// file.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ConfigFile {
+  public:
+    static constexpr std::size_t kMaxTextLength = 63;  // of a key or a value
+
+    ConfigFile() = default;
+    virtual ~ConfigFile() = default;
+
+    // Device paths: relative, or from the device root "\", both beside the executable. Loading appends to the
+    // entries already held; a file that cannot be read changes nothing.
+    void Load(std::wstring_view path);
+    // Replaces the file as a whole: the entries go to a temporary file in the same folder, which is flushed
+    // to disk and renamed over the old file, so a failure part-way leaves the old file as it was. Returns
+    // false (and leaves the old file) when the file cannot be written.
+    bool Save(std::wstring_view path) const;
+
+    // The same on host paths.
+    void LoadFile(const std::filesystem::path& file);
+    bool SaveFile(const std::filesystem::path& file) const;
+
+    // The value of the first entry with this key, or nullptr.
+    const char* Get(std::string_view key) const;
+    // Base 0 (decimal, 0x hexadecimal, leading-0 octal, optional sign), parsing up to the first character
+    // that does not fit; values beyond the 32-bit range give its ends. 0 when absent or not a number.
+    std::int32_t GetInt(std::string_view key) const;
+    // The C library's text-to-double conversion; 0 when absent or not a number.
+    double GetFloat(std::string_view key) const;
+
+    // Replaces the first entry's value, or appends a new entry at the end.
+    void Set(std::string_view key, std::string_view text);
+    void SetInt(std::string_view key, std::int32_t n);  // "%d"
+    void SetFloat(std::string_view key, double x);      // "%f": six digits after the point
+
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    const std::vector<Entry>& Entries() const { return entries_; }
+
+  private:
+    void ParseLine(std::string line);
+
+    std::vector<Entry> entries_;
+};

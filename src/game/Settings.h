@@ -1,0 +1,63 @@
+#pragma once
+// The player's preferences and bike adjustments, kept in main.cfg. Fields are named after their keys and are
+// public: the settings pages change them directly and then call Save.
+
+#include <cstdint>
+#include <string>
+
+#include "physics/BikeTuning.h"
+
+class Settings {
+  public:
+    // Reads the file (a missing file or key reads as 0; no defaults of its own); blood starts off.
+    explicit Settings(std::wstring configPath = L"main.cfg");
+    virtual ~Settings() = default;
+
+    // Reads the fifteen keys. Flags keep the low byte of the integer read.
+    void Load();
+    // Writes the fifteen keys into the file, keeping every other key (the championship's "level" and "moon")
+    // with its value and position. Reals are written with six decimals.
+    void Save() const;
+
+    // The default bike adjustments; touches nothing else and does not save.
+    void ResetBikeAdjustments();
+
+    // The physical constants the sliders select, each lo + (hi - lo) * slider in single precision.
+    float RearWheelMass() const { return Tuning().rearWheelMass; }
+    float FrontWheelMass() const { return Tuning().frontWheelMass; }
+    float FrameCentreMass() const { return Tuning().frameCentreMass; }
+    float FrontFrameMass() const { return Tuning().frontFrameMass; }
+    float RearFrameMass() const { return Tuning().rearFrameMass; }
+    float HeadMass() const { return Tuning().headMass; }
+    float HipMass() const { return Tuning().hipMass; }
+    float RearSuspensionStiffness() const { return Tuning().rearSuspensionStiffness; }
+    float FrontSuspensionStiffness() const { return Tuning().frontSuspensionStiffness; }
+    float EnginePower() const { return Tuning().enginePower; }
+    float RiderLeanSpeed() const { return Tuning().riderLeanSpeed; }
+
+    // All of them and the balance aid, as the bike model takes them at each placement.
+    BikeTuning Tuning() const {
+        return BikeTuning::FromAdjustments(rear_pressure, front_pressure, rear_spring, front_spring, engine,
+                                           driver_speed, cheat);
+    }
+
+    float rear_pressure = 0.0f;
+    float front_pressure = 0.0f;
+    float rear_spring = 0.0f;
+    float front_spring = 0.0f;
+    float engine = 0.0f;
+    float driver_speed = 0.0f;
+    bool cheat = false;
+    bool right_handed = false;
+    bool dither = false;
+    bool blood = false;  // never stored: off at every start
+    bool sound_enabled = false;
+    // Key codes: 0 the default key, -1 stylus zone A, -2 stylus zone B, otherwise a virtual-key code.
+    std::int32_t lean_backward_code = 0;
+    std::int32_t lean_forward_code = 0;
+    std::int32_t accelerate_code = 0;
+    std::int32_t brake_code = 0;
+    std::int32_t music_volume = 0;  // 0 silent to 128 full
+
+    std::wstring configPath;  // device path of the file, "main.cfg" beside the executable
+};

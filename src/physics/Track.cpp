@@ -1,0 +1,97 @@
+#include "physics/Track.h"
+
+#include <cwchar>
+
+#include "app/ErrorReporter.h"
+#include "physics/Camera.h"
+
+namespace {
+
+constexpr LONG kScreenWidth = 320;
+constexpr LONG kScreenHeight = 240;
+constexpr std::size_t kBuiltInPathLength = 32;
+
+class ReportingImageLoader : public TrackImageLoader {
+  public:
+    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool /*ditherAllowed*/) override {
+        const HRESULT result = surface.CreateSurface(path);
+        errorReporter.ReportLoad(result, path);
+        return result;
+    }
+    HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override {
+        const HRESULT result = surface.CreateSurface(0, 0, 0);
+        errorReporter.ReportRelease(result, label);
+        return result;
+    }
+};
+
+TrackImageLoader& DefaultLoader() {
+    static ReportingImageLoader loader;
+    return loader;
+}
+
+}  // namespace
+
+Track::Track() : loader_(&DefaultLoader()) {}
+
+Track::~Track() = default;
+
+void Track::SetImageLoader(TrackImageLoader* loader) {
+    loader_ = loader != nullptr ? loader : &DefaultLoader();
+}
+
+void Track::Load(const TrackFiles& record) {
+    const bool builtIn = record.trackNumber != -1;
+    wchar_t alpha[kBuiltInPathLength];
+    wchar_t back[kBuiltInPathLength];
+    wchar_t fore[kBuiltInPathLength];
+    const wchar_t* alphaPath = record.alphaPath;
+    const wchar_t* backPath = record.backPath;
+    const wchar_t* forePath = record.forePath;
+    if (builtIn) {
+        std::swprintf(alpha, kBuiltInPathLength, L"tracks/track%d_alpha.png", record.trackNumber);
+        std::swprintf(back, kBuiltInPathLength, L"tracks/track%d_back.jpg", record.trackNumber);
+        std::swprintf(fore, kBuiltInPathLength, L"tracks/track%d_fore.png", record.trackNumber);
+        alphaPath = alpha;
+        backPath = back;
+        forePath = fore;
+    }
+
+    // The collision mask is read as loaded (never dithered): its blue channel is the grip.
+    loader_->LoadImage(maskLayer, alphaPath, false);
+    const int width = static_cast<int>(maskLayer.GetWidth());
+    const int height = static_cast<int>(maskLayer.GetHeight());
+    camera.worldWidth = width;
+    camera.worldHeight = height;
+    GapiBufferDesc desc;
+    if (!maskLayer.IsEmpty() && SUCCEEDED(maskLayer.GetBuffer(&desc))) {
+        Build(desc.buffer, width, height, desc.xPitch, desc.yPitch);
+        maskLayer.ReleaseBuffer();
+    } else {
+        Build(static_cast<const std::uint8_t*>(nullptr), 0, 0, 0, 0);
+    }
+    loader_->FreeImage(maskLayer, L"collision_track");
+
+    loader_->LoadImage(backgroundLayer, backPath, builtIn);
+    loader_->LoadImage(visibleLayer, forePath, false);
+    visibleLayer.SetColorKey(GAPI_COLORKEY);
+}
+
+void Track::Unload() {
+    ClearColumns();
+    loader_->FreeImage(visibleLayer, L"visible_track");
+    loader_->FreeImage(backgroundLayer, L"background_track");
+}
+
+void Track::Draw(CGapiSurface& screen) {
+    const LONG cx = camera.OffsetX();
+    const LONG cy = camera.OffsetY();
+    const LONG bx = static_cast<LONG>(static_cast<float>(cx) * 0.5f);
+    const LONG by = static_cast<LONG>(static_cast<float>(cy) * 0.5f);
+    const RECT back{bx, by, bx + kScreenWidth, by + kScreenHeight};
+    screen.BltFast(0, 0, &backgroundLayer, &back, 0, nullptr);
+    if (cy + kScreenHeight > 0) {
+        const RECT fore{cx, cy, cx + kScreenWidth, cy + kScreenHeight};
+        screen.BltFast(0, 0, &visibleLayer, &fore, BLTFAST_KEYSRC, nullptr);
+    }
+}
