@@ -320,19 +320,16 @@ class Parser {
         }
     }
 
-    // True when the climb at x comes from a single vertical step (already limited in height).
+    // True when the climb at x is a single vertical step (already limited in height) on an incline that
+    // is itself within the limit.
     bool StepAt(int x) const {
         const std::vector<int>& g = layout_.ground;
-        int jumps = 0, big = 0;
+        int big = 0;
         for (int k = x; k < x + 12; ++k) {
-            int d = g[k] - g[k + 1];
-            if (d > 0) {
-                ++jumps;
-                big = std::max(big, d);
-            }
+            big = std::max(big, g[k] - g[k + 1]);
         }
-        int total = g[x] - g[x + 12];
-        return big >= total - 12 && big <= kMaxStepUp && jumps <= 6;
+        double rest = g[x] - g[x + 12] - big;
+        return big <= kMaxStepUp && rest / 12 <= kMaxSlope;
     }
 
     std::string_view text_;
