@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The real program under a virtual X server: it opens its window, shows a frame, and ends with status 0 when
+# the window system asks the window to close.
+#   kavrok_xvfb.sh KAVROK XPROBE
+set -uo pipefail
+kavrok=$1
+xprobe=$2
+skip=77
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "SKIPPED: Xvfb is not installed (tools/install-deps.sh installs it)"
+  exit $skip
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+kavrok_pid=
+cleanup() {
+  [[ -n "$kavrok_pid" ]] && kill "$kavrok_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [[ -s "$work/kavrok.log" ]] && { echo "--- kavrok output"; cat "$work/kavrok.log"; }
+  exit 1
+}
+
+# A display number of its own: Xvfb picks a free one and writes it to the descriptor given.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.1
+done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# A runtime folder of its own, so that a copy the developer is running does not take this start for a second
+# copy; the game folder's own copy of the program, as a player starts it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset SDL_VIDEODRIVER
+(cd "$(dirname "$kavrok")" && exec "./$(basename "$kavrok")") >"$work/kavrok.log" 2>&1 &
+kavrok_pid=$!
+
+for _ in $(seq 200); do
+  "$xprobe" find Kavrok >/dev/null 2>&1 && break
+  kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended before its window appeared"
+  sleep 0.1
+done
+"$xprobe" find Kavrok >/dev/null || fail "no window titled Kavrok appeared"
+
+# The frame shows: the middle of the window turns from black to the picture (until the game is assembled,
+# the blue error box).
+colour=
+for _ in $(seq 100); do
+  colour=$("$xprobe" pixel Kavrok 480 360 2>/dev/null)
+  [[ -n "$colour" && "$colour" != "0 0 0" ]] && break
+  sleep 0.1
+done
+[[ -n "$colour" && "$colour" != "0 0 0" ]] || fail "the window shows no frame (centre pixel: '$colour')"
+echo "centre pixel: $colour"
+
+"$xprobe" close Kavrok || fail "could not send the close request"
+for _ in $(seq 200); do
+  kill -0 "$kavrok_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$kavrok_pid" 2>/dev/null; then
+  fail "kavrok still runs 20 s after the close request"
+fi
+wait "$kavrok_pid"
+status=$?
+kavrok_pid=
+[[ $status -eq 0 ]] || fail "kavrok ended with status $status"
+echo "kavrok opened its window, showed a frame and ended with status 0 on the close request"
