@@ -1,0 +1,133 @@
+#include "sound/SoundManager.h"
+
+#include <mikmod.h>
+
+#include <algorithm>
+#include <mutex>
+
+#if KAVROK_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
+#include "app/ErrorReporter.h"
+#include "sound/MusicModule.h"
+
+namespace {
+
+#if KAVROK_HAVE_ALSA
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// MikMod's ALSA driver finds its device by opening ALSA's default output and aborts the whole process when
+// that fails (it closes the handle it never got). The same open is tried here first, quietly.
+bool AlsaCanPlay() {
+    snd_lib_error_set_handler(IgnoreAlsaMessage);
+    snd_pcm_t* pcm = nullptr;
+    const bool opened = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) == 0;
+    if (opened) {
+        snd_pcm_close(pcm);
+    }
+    snd_lib_error_set_handler(nullptr);
+    return opened;
+}
+#else
+bool AlsaCanPlay() {
+    return false;
+}
+#endif
+
+// The library keeps its drivers and loaders for the life of the process, and a loader registered twice
+// corrupts its list, so each is registered once however often a manager starts.
+void RegisterDriversAndLoaders() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        MikMod_RegisterDriver(&drv_pulseaudio);
+        if (AlsaCanPlay()) {
+            MikMod_RegisterDriver(&drv_alsa);
+        }
+        MikMod_RegisterDriver(&drv_nos);
+        MikMod_RegisterLoader(&load_xm);
+        MikMod_RegisterLoader(&load_mod);
+    });
+}
+
+// Registered behind the no-sound driver, so that finding a device never picks it.
+void RegisterWaveWriter() {
+    static std::once_flag once;
+    std::call_once(once, [] { MikMod_RegisterDriver(&drv_wav); });
+}
+
+}  // namespace
+
+SoundManager::SoundManager() = default;
+
+// The library is not shut down here: sound ends with the process.
+SoundManager::~SoundManager() = default;
+
+void SoundManager::UseAudioDevice() {
+    waveFile.clear();
+}
+
+void SoundManager::UseWaveFile(const std::filesystem::path& file) {
+    waveFile = file;
+}
+
+void SoundManager::Start() {
+    RegisterDriversAndLoaders();
+    if (waveFile.empty()) {
+        md_device = 0;  // the first registered driver that finds its device
+        initParameters.clear();
+    } else {
+        RegisterWaveWriter();
+        md_device = static_cast<UWORD>(MikMod_DriverFromAlias("wav"));
+        initParameters = "file=" + waveFile.string();
+    }
+    // Effects are mixed in software like the music; the other defaults stay (44100 Hz, 16-bit stereo).
+    md_mode |= DMODE_SOFT_SNDFX;
+    md_reverb = 0;
+
+    if (MikMod_Init(initParameters.c_str()) != 0) {
+        errorReporter.SetError(L"MikMod could not initialize", ErrorReporter::kSupportLine);
+    }
+    if (MikMod_SetNumVoices(kMusicVoices, kEffectVoices) != 0) {
+        errorReporter.SetError(L"MikMod could not set voices", ErrorReporter::kSupportLine);
+    }
+    if (MikMod_EnableOutput() != 0) {
+        errorReporter.SetError(L"MikMod could not enable output", ErrorReporter::kSupportLine);
+    }
+    started = true;
+}
+
+void SoundManager::Update() {
+    MikMod_Update();
+    updates.fetch_add(1, std::memory_order_acq_rel);
+    if (currentMusic != nullptr && !currentMusic->IsPlaying()) {
+        currentMusic->Rewind();
+        currentMusic->Play();
+    }
+}
+
+void SoundManager::SetMusicVolume(int volume) {
+    if (volume != -1) {
+        musicVolume = volume;
+    }
+    // Limited before the library's 16-bit argument so that large values do not wrap round.
+    Player_SetVolume(static_cast<SWORD>(std::clamp(musicVolume, 0, 128)));
+}
+
+void SoundManager::StopVoice(int voice) {
+    Voice_Stop(static_cast<SBYTE>(voice));
+}
+
+void SoundManager::Shutdown() {
+    if (started) {
+        MikMod_Exit();
+        started = false;
+    }
+}
+
+std::string SoundManager::DriverName() const {
+    if (!started || md_driver == nullptr) {
+        return {};
+    }
+    return md_driver->Alias != nullptr ? md_driver->Alias : md_driver->Name;
+}

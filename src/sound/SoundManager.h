@@ -1,0 +1,73 @@
+#pragma once
+// The program's one connection to the sound library: start-up, the per-frame mixing that also loops the
+// music, the music volume and the sound-effects switch. Music is one MusicModule at a time; effects are
+// SoundSamples on the library's eight effect voices.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+class MusicModule;
+
+class SoundManager {
+  public:
+    static constexpr int kMusicVoices = 8;
+    static constexpr int kEffectVoices = 8;
+
+    SoundManager();
+    virtual ~SoundManager();
+
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
+
+    // Where the mix goes, chosen before Start. The game plays on the audio device: PulseAudio, else ALSA,
+    // else silence, so a machine without sound still runs. Tests and tools may write the mix into a WAV file
+    // instead.
+    void UseAudioDevice();
+    void UseWaveFile(const std::filesystem::path& file);
+
+    // Sets the library up; failures go to the error reporter (the first one wins, later steps still run).
+    void Start();
+    // Once per frame: mixes the next stretch of audio, and starts the music over when it has ended.
+    void Update();
+
+    // -1 re-applies the last volume; any other value is kept and applied (the player limits it to 0..128).
+    void SetMusicVolume(int volume);
+    int MusicVolume() const { return musicVolume; }
+
+    // Takes effect at the next effect played; effects already sounding and the music keep their volume.
+    void SetSoundEnabled(bool flag) { soundEnabled.store(flag, std::memory_order_relaxed); }
+    bool IsSoundEnabled() const { return soundEnabled.load(std::memory_order_relaxed); }
+
+    void StopVoice(int voice);
+
+    // How many times Update has mixed. A voice started since the last mix has not been looked at by the mixer
+    // yet, which then still calls it stopped.
+    std::uint32_t UpdateCount() const { return updates.load(std::memory_order_acquire); }
+
+    // The module that is playing, set by MusicModule::Play and cleared by its Stop.
+    MusicModule* CurrentMusic() const { return currentMusic; }
+    void SetCurrentMusic(MusicModule* music) { currentMusic = music; }
+
+    // Ends the library's output. The game never calls it (sound ends with the process); a WAV file is only
+    // complete, with its sizes in the header, once this has run. Start may follow again.
+    void Shutdown();
+
+    bool IsStarted() const { return started; }
+    // The output driver in use ("" before Start), such as MikMod's no-sound driver on a machine without
+    // audio.
+    std::string DriverName() const;
+
+  private:
+    MusicModule* currentMusic = nullptr;
+    std::atomic<bool> soundEnabled{true};  // written by the options page, read by plays on either thread
+    int musicVolume = 128;
+    std::string initParameters;      // handed to the library's initialisation; empty for the audio device
+    std::filesystem::path waveFile;  // empty: the audio device
+    bool started = false;
+    std::atomic<std::uint32_t> updates{0};
+};
+
+// The program's sound manager.
+extern SoundManager soundManager;

@@ -1,0 +1,104 @@
+#include "sound/SoundSample.h"
+
+#include <mikmod.h>
+
+#include <string>
+
+#include "app/ErrorReporter.h"
+#include "platform/Paths.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+constexpr UWORD kFullVolume = 255;
+
+bool IsVoiceNumber(int voice) {
+    return voice >= 0 && voice < SoundManager::kMusicVoices + SoundManager::kEffectVoices;
+}
+
+}  // namespace
+
+SoundSample::SoundSample(std::string_view path) {
+    Load(path);
+}
+
+SoundSample::~SoundSample() {
+    Unload();
+}
+
+void SoundSample::Load(std::string_view path) {
+    Unload();
+    // The library loads samples into the driver it was started on; there is none before Start.
+    if (md_driver == nullptr) {
+        return;
+    }
+    const std::string file = platform::ResolveDevicePath(path).string();
+    sample = Sample_Load(file.c_str());
+    if (sample == nullptr) {
+        errorReporter.SetError(L"Soundfile not found", L"Please reinstall the software");
+    }
+}
+
+void SoundSample::Unload() {
+    if (sample != nullptr) {
+        Sample_Free(sample);
+        sample = nullptr;
+    }
+    voice.reset();
+    startedAt.reset();
+}
+
+void SoundSample::PrepareLoop(int loop) {
+    if (loop != 0) {
+        sample->flags |= SF_LOOP;
+        sample->loopstart = 0;
+        sample->loopend = sample->length;
+    }
+}
+
+int SoundSample::Started(int newVoice) {
+    voice = static_cast<signed char>(newVoice);
+    startedAt = soundManager.UpdateCount();
+    Voice_SetVolume(static_cast<SBYTE>(newVoice), soundManager.IsSoundEnabled() ? kFullVolume : 0);
+    return newVoice;
+}
+
+int SoundSample::Play(int loop) {
+    if (sample == nullptr) {
+        return -1;
+    }
+    PrepareLoop(loop);
+    const SBYTE newVoice = Sample_Play(sample, 0, 0);
+    if (newVoice < 0) {
+        return -1;
+    }
+    return Started(newVoice);
+}
+
+int SoundSample::PlayOnVoice(int loop, int onVoice) {
+    if (sample == nullptr || !IsVoiceNumber(onVoice)) {
+        return -1;
+    }
+    PrepareLoop(loop);
+    const SBYTE target = static_cast<SBYTE>(onVoice);
+    Voice_Play(target, sample, 0);
+    // As the library's own effect play does: the voice takes this sample's rate and panning, which may differ
+    // from those of the sample it played before.
+    Voice_SetFrequency(target, sample->speed);
+    Voice_SetPanning(target, static_cast<ULONG>(sample->panning));
+    return Started(onVoice);
+}
+
+void SoundSample::Stop() {
+    if (voice) {
+        Voice_Stop(*voice);
+    }
+    startedAt.reset();
+}
+
+bool SoundSample::IsPlaying() const {
+    if (!voice) {
+        return false;
+    }
+    return (startedAt && *startedAt == soundManager.UpdateCount()) || !Voice_Stopped(*voice);
+}
