@@ -1,0 +1,96 @@
+// Bitmap fonts in the kit's format: a marker row (pure green at the first column of each of the 95
+// glyph cells, characters 32..126), then the glyph rows on magenta.
+#include <cmath>
+
+#include "Context.h"
+
+namespace assetgen {
+
+namespace {
+
+struct FontSpec {
+    const char* file;
+    std::string family;
+    double size;
+    Colour top, bottom;  // fill, shaded from the top of the glyphs to the baseline
+    Colour outline;
+    int spacing;  // the extra spacing the game creates the font with (0 or -2)
+};
+
+Image renderFont(const FontSpec& spec) {
+    // Measure every glyph with the real face first.
+    Canvas probe(8, 8);
+    TextStyle style{spec.family, spec.size, true, spec.top, spec.outline, 0, false};
+    selectFont(probe.cr(), style);
+    cairo_font_extents_t fe;
+    cairo_font_extents(probe.cr(), &fe);
+    int ascent = int(std::ceil(fe.ascent * 0.86)), descent = int(std::ceil(fe.descent * 0.9));
+    const int pad = 1;  // outline room on each side
+    int height = ascent + descent + 2 * pad;
+    std::vector<int> cellX, cellW;
+    int x = 0;
+    for (int ch = 32; ch <= 126; ++ch) {
+        char s[2] = {char(ch), 0};
+        cairo_text_extents_t te;
+        cairo_text_extents(probe.cr(), s, &te);
+        int advance = int(std::lround(te.x_advance));
+        // The cell holds the glyph with its outline; with spacing -2 neighbouring outlines overlap.
+        int w = advance + 2 * pad;
+        cellX.push_back(x);
+        cellW.push_back(w);
+        x += w;
+    }
+    int width = x;
+    Canvas glyphs(width, height);
+    cairo_t* cr = glyphs.cr();
+    selectFont(cr, style);
+    double baseline = pad + ascent;
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, baseline - ascent * 0.9, 0, baseline);
+    cairo_pattern_add_color_stop_rgb(fill, 0, spec.top.r, spec.top.g, spec.top.b);
+    cairo_pattern_add_color_stop_rgb(fill, 1, spec.bottom.r, spec.bottom.g, spec.bottom.b);
+    for (int i = 0; i < 95; ++i) {
+        char s[2] = {char(32 + i), 0};
+        cairo_save(cr);
+        cairo_rectangle(cr, cellX[size_t(i)], 0, cellW[size_t(i)], height);
+        cairo_clip(cr);
+        cairo_move_to(cr, cellX[size_t(i)] + pad, baseline);
+        cairo_text_path(cr, s);
+        setSource(cr, spec.outline);
+        cairo_set_line_width(cr, 2.0);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        cairo_set_source(cr, fill);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_pattern_destroy(fill);
+    Image body = toColourKeyedOutlined(glyphs.image(), spec.outline, 70);
+    Image out(width, height + 1);
+    for (int xx = 0; xx < width; ++xx) {
+        uint8_t* m = out.at(xx, 0);
+        m[0] = 255, m[1] = 0, m[2] = 255, m[3] = 255;
+    }
+    for (int cx : cellX) {
+        uint8_t* m = out.at(cx, 0);
+        m[0] = 0, m[1] = 255, m[2] = 0;
+    }
+    blit(out, body, 0, 1);
+    return out;
+}
+
+}  // namespace
+
+void generateFonts(Context& ctx) {
+    const Theme& t = ctx.theme();
+    std::string bold = t.text("font_bold"), narrow = t.text("font_condensed");
+    Colour cream = t.colour("text"), ink = t.colour("text_shadow");
+    FontSpec fonts[] = {
+        {"gui/level_font.png", narrow, 10, cream, cream.mix(t.colour("accent_light"), 0.35), ink, -2},
+        {"gui/credits_font.png", bold, 12, cream, t.colour("accent_light"), ink, -2},
+        {"gui/ingame_font.png", bold, 15, cream, cream.mix(t.colour("text_dim"), 0.3), ink, 0},
+        {"gui/ingame_font_highlight.png", bold, 15, t.colour("sun"), t.colour("accent"), t.colour("accent_dark").mix(ink, 0.5), 0},
+    };
+    for (const FontSpec& f : fonts) ctx.png(f.file, renderFont(f));
+}
+
+}  // namespace assetgen

@@ -1,0 +1,53 @@
+// The default settings file and the window icon.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "BikeArt.h"
+#include "Context.h"
+
+namespace assetgen {
+
+namespace {
+
+Image windowIcon(const Theme& t, int size) {
+    Canvas c(size, size);
+    cairo_t* cr = c.cr();
+    double s = size / 64.0;
+    cairo_scale(cr, s, s);
+    roundedRect(cr, 1, 1, 62, 62, 13);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    t.drawScene(cr, 64, 64, 9, 44, 40);
+    cairo_restore(cr);
+    setSource(cr, t.colour("accent_dark"));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 30, 52);
+    cairo_scale(cr, 0.8, 0.8);
+    BikeArt(t).drawBike(cr, rotated(leaningPose(0.3), -14, {0, 0}));
+    cairo_restore(cr);
+    return c.image();
+}
+
+}  // namespace
+
+void generateGameFiles(Context& ctx) {
+    // main.cfg is copied from its source after checking that it holds every key the game reads.
+    std::ifstream in(ctx.assets() / "main.cfg");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::map<std::string, std::string> values = readKeyValues(ctx.assets() / "main.cfg");
+    for (const char* key : {"rear_pressure", "front_pressure", "rear_spring", "front_spring", "engine", "driver_speed",
+                            "cheat", "right_handed", "dither", "lean_backward_code", "lean_forward_code",
+                            "accelerate_code", "brake_code", "sound_enabled", "music_volume", "level", "moon"}) {
+        if (!values.count(key)) throw std::runtime_error(std::string("assets/main.cfg lacks the key ") + key);
+    }
+    if (text.str().find(" = ") == std::string::npos) throw std::runtime_error("assets/main.cfg is not in 'key = value' form");
+    ctx.text("main.cfg", text.str());
+    ctx.png("icon.png", windowIcon(ctx.theme(), 128), PngKind::Rgba);
+}
+
+}  // namespace assetgen

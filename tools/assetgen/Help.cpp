@@ -1,0 +1,218 @@
+// The three help pages: the controls, what crashes the rider, the championship and bike setup.
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "BikeArt.h"
+#include "Context.h"
+#include "Icons.h"
+
+namespace assetgen {
+
+namespace {
+
+class HelpPages {
+  public:
+    explicit HelpPages(Context& ctx) : ctx_(ctx), t_(ctx.theme()), texts_(readKeyValues(ctx.assets() / "texts" / "help.cfg")), art_(t_) {}
+
+    std::string txt(const std::string& k) const {
+        auto it = texts_.find(k);
+        if (it == texts_.end()) throw std::runtime_error("texts/help.cfg has no '" + k + "'");
+        return it->second;
+    }
+    TextStyle body() const {
+        TextStyle s = t_.label(9.5);
+        s.family = t_.text("font_condensed");
+        s.outlineWidth = 0;
+        s.shadow = true;
+        return s;
+    }
+    TextStyle strong(double size = 10) const { return t_.label(size); }
+
+    // The common frame: evening scene, a panel for the page, room for the sliding header at the top.
+    void base(Canvas& c, uint32_t seed, int page) const {
+        cairo_t* cr = c.cr();
+        t_.drawScene(cr, 320, 240, seed, 150, 60 + page * 90);
+        t_.dim(cr, 320, 240, 0.45);
+        t_.drawPanel(cr, 6, 38, 308, 196, 8);
+        TextStyle small = body();
+        small.size = 8;
+        small.fill = t_.colour("text_dim");
+        drawText(cr, small, 306, 229, std::to_string(page) + " / 3  -  " + txt("p1_next"), Align::Right);
+    }
+
+    void key(cairo_t* cr, double x, double y, const std::string& arrow) const {
+        roundedRect(cr, x + 0.5, y + 0.5, 21, 21, 4);
+        setSource(cr, t_.colour("text"));
+        cairo_fill_preserve(cr);
+        setSource(cr, t_.colour("text_shadow"));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        drawIcon(cr, arrow, x + 3, y + 3, 16, t_.colour("accent"), t_.colour("text_shadow"));
+    }
+
+    Image page1() {
+        Canvas c(320, 240);
+        cairo_t* cr = c.cr();
+        base(c, 201, 1);
+        drawText(cr, strong(13), 16, 56, txt("p1_title"));
+        // The arrow keys and what they do.
+        double kx = 62, ky = 70;
+        key(cr, kx, ky, "up_arrow");
+        key(cr, kx - 24, ky + 24, "left");
+        key(cr, kx, ky + 24, "down_arrow");
+        key(cr, kx + 24, ky + 24, "right");
+        TextStyle lab = strong(9);
+        lab.fill = t_.colour("accent_light");
+        drawText(cr, lab, kx + 11, ky - 4, txt("p1_up"), Align::Centre);
+        drawText(cr, lab, kx + 11, ky + 58, txt("p1_down"), Align::Centre);
+        drawText(cr, lab, kx - 26, ky + 38, txt("p1_left"), Align::Right);
+        drawText(cr, lab, kx + 50, ky + 38, txt("p1_right"));
+        drawText(cr, body(), 16, 150, txt("p1_keys"));
+        // A little screen with its two stylus zones.
+        double sx = 196, sy = 62, sw = 108, sh = 81;
+        cairo_rectangle(cr, sx, sy, sw, sh);
+        setSource(cr, t_.colour("sky_middle").mix(t_.colour("panel"), 0.4));
+        cairo_fill_preserve(cr);
+        setSource(cr, t_.colour("text"));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        double zw = sw * 59 / 320;
+        cairo_rectangle(cr, sx + sw - zw, sy, zw, sh / 2);
+        setSource(cr, t_.colour("good").withAlpha(0.6));
+        cairo_fill(cr);
+        cairo_rectangle(cr, sx + sw - zw, sy + sh / 2, zw, sh / 2);
+        setSource(cr, t_.colour("bad").withAlpha(0.6));
+        cairo_fill(cr);
+        TextStyle z = strong(7);
+        drawText(cr, z, sx + sw - zw / 2, sy + sh / 4 + 3, txt("p1_zone_a"), Align::Centre);
+        drawText(cr, z, sx + sw - zw / 2, sy + 3 * sh / 4 + 3, txt("p1_zone_b"), Align::Centre);
+        cairo_save(cr);
+        cairo_translate(cr, sx + 36, sy + sh - 10);
+        cairo_scale(cr, 0.55, 0.55);
+        art_.drawBike(cr, restingPose());
+        cairo_restore(cr);
+        drawText(cr, body(), 16, 166, txt("p1_mouse1"));
+        drawText(cr, body(), 16, 178, txt("p1_mouse2"));
+        drawText(cr, body(), 16, 190, txt("p1_mouse3"));
+        TextStyle hi = body();
+        hi.fill = t_.colour("accent_light");
+        drawText(cr, hi, 16, 206, txt("p1_pause"));
+        drawText(cr, hi, 16, 218, txt("p1_config"));
+        return c.image();
+    }
+
+    void marker(cairo_t* cr, Vec p, bool bad) const {
+        cairo_arc(cr, p.x, p.y, 5, 0, 2 * M_PI);
+        setSource(cr, (bad ? t_.colour("bad") : t_.colour("good")).withAlpha(0.85));
+        cairo_set_line_width(cr, 2.2);
+        cairo_stroke(cr);
+    }
+
+    void flag(cairo_t* cr, double x, double y, bool chequered) const {
+        cairo_rectangle(cr, x, y, 1.6, 26);
+        setSource(cr, t_.colour("text"));
+        cairo_fill(cr);
+        for (int yy = 0; yy < 2; ++yy)
+            for (int xx = 0; xx < 4; ++xx) {
+                cairo_rectangle(cr, x + 1.6 + xx * 4, y + yy * 4, 4, 4);
+                Colour col = chequered ? ((xx + yy) % 2 ? t_.colour("text_shadow") : t_.colour("text"))
+                                       : t_.colour(yy == 0 ? "accent" : "accent_light");
+                setSource(cr, col);
+                cairo_fill(cr);
+            }
+    }
+
+    Image page2() {
+        Canvas c(320, 240);
+        cairo_t* cr = c.cr();
+        base(c, 202, 2);
+        drawText(cr, strong(13), 16, 56, txt("p2_title"));
+        // The bike with its sensitive points circled.
+        double ox = 70, oy = 132, s = 1.6;
+        cairo_save(cr);
+        cairo_translate(cr, ox, oy);
+        cairo_scale(cr, s, s);
+        art_.drawBike(cr, restingPose());
+        cairo_restore(cr);
+        BikePose p = restingPose();
+        auto at = [&](Vec v) { return Vec{ox + v.x * s, oy + v.y * s}; };
+        marker(cr, at(Vec{5, -53}), true);
+        marker(cr, at(p.hip), true);
+        marker(cr, at(p.frontFrame), true);
+        marker(cr, at(p.rearFrame), true);
+        marker(cr, at(p.rearWheel + Vec{0, 11}), false);
+        marker(cr, at(p.frontWheel + Vec{0, 11}), false);
+        TextStyle bad = strong(9);
+        bad.fill = t_.colour("bad").mix(t_.colour("text"), 0.35);
+        drawText(cr, bad, 136, 76, txt("p2_crash1"));
+        drawText(cr, bad, 136, 88, txt("p2_crash2"));
+        TextStyle good = strong(9);
+        good.fill = t_.colour("good");
+        drawText(cr, good, 136, 104, txt("p2_wheels"));
+        drawText(cr, body(), 136, 122, txt("p2_lean1"));
+        drawText(cr, body(), 136, 134, txt("p2_lean2"));
+        flag(cr, 24, 160, false);
+        drawText(cr, body(), 50, 172, txt("p2_check1"));
+        drawText(cr, body(), 50, 184, txt("p2_check2"));
+        flag(cr, 24, 194, true);
+        drawText(cr, body(), 50, 210, txt("p2_finish"));
+        return c.image();
+    }
+
+    Image page3() {
+        Canvas c(320, 240);
+        cairo_t* cr = c.cr();
+        base(c, 203, 3);
+        drawText(cr, strong(13), 16, 56, txt("p3_title"));
+        // The stages as a grid of three races each; the first stage open.
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 3; ++col) {
+                double x = 230 + col * 22, y = 48 + r * 14;
+                cairo_rectangle(cr, x, y, 19, 11);
+                setSource(cr, r == 0 ? t_.colour("accent") : t_.colour("text_dim").withAlpha(0.5));
+                cairo_fill(cr);
+            }
+        TextStyle tiny = body();
+        tiny.size = 7.5;
+        for (int r = 0; r < 5; ++r) drawText(cr, tiny, 226, 57 + r * 14, std::to_string(r + 1), Align::Right);
+        drawText(cr, body(), 16, 74, txt("p3_stages1"));
+        drawText(cr, body(), 16, 86, txt("p3_stages2"));
+        // Crashes and retries.
+        for (int i = 0; i < 4; ++i) {
+            double x = 22 + i * 16, y = 100;
+            cairo_arc(cr, x, y + 5, 5, M_PI * 0.85, M_PI * 2.25);
+            cairo_line_to(cr, x + 6, y + 10);
+            cairo_line_to(cr, x - 4, y + 10);
+            cairo_close_path(cr);
+            setSource(cr, i < 3 ? t_.colour("accent_light") : t_.colour("bad"));
+            cairo_fill(cr);
+        }
+        drawText(cr, body(), 90, 106, txt("p3_crash1"));
+        drawText(cr, body(), 90, 118, txt("p3_crash2"));
+        drawText(cr, strong(9), 90, 134, txt("p3_retry"));
+        drawText(cr, body(), 16, 154, txt("p3_free"));
+        drawIcon(cr, "wrench", 16, 168, 16, t_.colour("accent_light"), t_.colour("text_shadow"));
+        drawText(cr, body(), 38, 178, txt("p3_bike1"));
+        drawText(cr, body(), 38, 190, txt("p3_bike2"));
+        drawText(cr, body(), 38, 202, txt("p3_bike3"));
+        return c.image();
+    }
+
+  private:
+    Context& ctx_;
+    const Theme& t_;
+    std::map<std::string, std::string> texts_;
+    BikeArt art_;
+};
+
+}  // namespace
+
+void generateHelp(Context& ctx) {
+    HelpPages pages(ctx);
+    ctx.jpeg("gui/help_1.jpg", pages.page1());
+    ctx.jpeg("gui/help_2.jpg", pages.page2());
+    ctx.jpeg("gui/help_3.jpg", pages.page3());
+}
+
+}  // namespace assetgen
