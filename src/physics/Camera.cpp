@@ -9,8 +9,6 @@ constexpr float kHalfHeight = 120.0f;
 
 }  // namespace
 
-constinit Camera camera;
-
 void Camera::Follow(Vector2 target) {
     if (target.x < kHalfWidth) {
         offset.x = 0.0f;

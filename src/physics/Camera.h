@@ -24,5 +24,5 @@ class Camera {
     std::int32_t worldHeight = 0;
 };
 
-// The view of the ride, one for the whole run.
+// The view of the ride, one for the whole run (defined with the program's other global objects).
 extern Camera camera;

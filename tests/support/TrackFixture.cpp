@@ -1,6 +1,8 @@
 #include "support/TrackFixture.h"
 
 #include "physics/TrackColumns.h"
+#include "platform/ImageCodec.h"
+#include "platform/Paths.h"
 
 namespace fixture {
 
@@ -25,6 +27,39 @@ MaskImage MakeFlatMask(int width, int height, int groundRow, int start, int fini
 
 void BuildColumns(TrackColumns& track, const MaskImage& mask) {
     track.Build(mask.pixels.data(), mask.width, mask.height, mask.PitchBytes());
+}
+
+bool WritePng(const MaskImage& image, const std::filesystem::path& file) {
+    return platform::SavePng565(file, image.width, image.height, image.pixels.data(), image.PitchBytes());
+}
+
+TrackFiles WriteTrackFolder(const std::string& folderName, const MaskImage& mask, std::uint16_t backColour,
+                            std::uint16_t foreColour) {
+    const std::filesystem::path folder = platform::ExecutableFolder() / folderName;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+
+    MaskImage back(mask.width, mask.height);
+    MaskImage fore(mask.width, mask.height);
+    for (std::size_t i = 0; i < mask.pixels.size(); ++i) {
+        back.pixels[i] = backColour;
+        fore.pixels[i] = mask.pixels[i] != kBlack ? foreColour : 0xF81F;
+    }
+    WritePng(mask, folder / "alpha.png");
+    WritePng(back, folder / "back.png");
+    WritePng(fore, folder / "fore.png");
+
+    TrackFiles files;
+    const std::wstring base(folderName.begin(), folderName.end());
+    TrackFiles::CopyText(files.alphaPath, base + L"\\alpha.png");
+    TrackFiles::CopyText(files.backPath, base + L"\\back.png");
+    TrackFiles::CopyText(files.forePath, base + L"\\fore.png");
+    files.trackNumber = -1;
+    return files;
+}
+
+void RemoveTrackFolder(const std::string& folderName) {
+    std::filesystem::remove_all(platform::ExecutableFolder() / folderName);
 }
 
 }  // namespace fixture

@@ -3,8 +3,12 @@
 // the bottom row, as 5-6-5 pixels like the drawing kit holds them.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include "physics/TrackFiles.h"
 
 class TrackColumns;
 
@@ -36,5 +40,15 @@ MaskImage MakeTrackMask(int width, int height, const std::function<int(int)>& gr
 MaskImage MakeFlatMask(int width, int height, int groundRow, int start, int finish);
 
 void BuildColumns(TrackColumns& track, const MaskImage& mask);
+
+// Writes the mask as a PNG file (the 5-6-5 values survive a load by the kit exactly). false on failure.
+bool WritePng(const MaskImage& image, const std::filesystem::path& file);
+
+// An extra track on disk in a fresh folder beside the executable: the mask, a background of the same size in
+// backColour and a visible layer of magenta (transparent) with its ground drawn in foreColour. Returns the
+// record that loads it (device paths); the folder is removed again by RemoveTrackFolder.
+TrackFiles WriteTrackFolder(const std::string& folderName, const MaskImage& mask,
+                            std::uint16_t backColour = 0x2104, std::uint16_t foreColour = 0x7BEF);
+void RemoveTrackFolder(const std::string& folderName);
 
 }  // namespace fixture

@@ -1,0 +1,146 @@
+#include "physics/Track.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ErrorReporter.h"
+#include "physics/Camera.h"
+#include "support/TrackFixture.h"
+
+ErrorReporter errorReporter;
+Camera camera;
+
+namespace {
+
+// Records every load and release; the pictures themselves come from a mask made in memory.
+class RecordingLoader : public TrackImageLoader {
+  public:
+    explicit RecordingLoader(const fixture::MaskImage& mask_) : mask(mask_) {}
+
+    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) override {
+        calls.push_back(L"load " + std::wstring(path) + (ditherAllowed ? L" dither" : L""));
+        surface.CreateSurface(0, static_cast<DWORD>(mask.width), static_cast<DWORD>(mask.height));
+        GapiBufferDesc desc;
+        surface.GetBuffer(&desc);
+        for (int y = 0; y < mask.height; ++y) {
+            for (int x = 0; x < mask.width; ++x) {
+                *reinterpret_cast<std::uint16_t*>(desc.buffer + x * desc.xPitch + y * desc.yPitch) =
+                    const_cast<fixture::MaskImage&>(mask).At(x, y);
+            }
+        }
+        surface.ReleaseBuffer();
+        return S_OK;
+    }
+    HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override {
+        calls.push_back(L"free " + std::wstring(label));
+        return surface.CreateSurface(0, 0, 0);
+    }
+
+    const fixture::MaskImage& mask;
+    std::vector<std::wstring> calls;
+};
+
+TEST(TrackTest, BuiltInTracksLoadTheirNumberedFiles) {
+    const fixture::MaskImage mask = fixture::MakeFlatMask(400, 300, 250, 20, 380);
+    RecordingLoader loader(mask);
+    Track track;
+    track.SetImageLoader(&loader);
+    TrackFiles record;
+    record.trackNumber = 12;
+    track.Load(record);
+    track.Unload();
+    const std::vector<std::wstring> expected = {
+        L"load tracks/track12_alpha.png", L"free collision_track", L"load tracks/track12_back.jpg dither",
+        L"load tracks/track12_fore.png",  L"free visible_track",   L"free background_track",
+    };
+    EXPECT_EQ(loader.calls, expected);
+}
+
+TEST(TrackTest, ExtraTracksLoadTheirPathsWithoutDithering) {
+    const fixture::MaskImage mask = fixture::MakeFlatMask(400, 300, 250, 20, 380);
+    RecordingLoader loader(mask);
+    Track track;
+    track.SetImageLoader(&loader);
+    TrackFiles record;
+    TrackFiles::CopyText(record.alphaPath, L"extra_tracks/a.png");
+    TrackFiles::CopyText(record.backPath, L"extra_tracks/b.jpg");
+    TrackFiles::CopyText(record.forePath, L"extra_tracks/f.png");
+    track.Load(record);
+    const std::vector<std::wstring> expected = {L"load extra_tracks/a.png", L"free collision_track",
+                                                L"load extra_tracks/b.jpg", L"load extra_tracks/f.png"};
+    EXPECT_EQ(loader.calls, expected);
+}
+
+TEST(TrackTest, LoadsAMaskFromDisk) {
+    const fixture::MaskImage mask = fixture::MakeTrackMask(
+        500, 260, [](int x) { return x < 250 ? 200 : 180; }, fixture::kWhite, {30, 240, 470});
+    const TrackFiles files = fixture::WriteTrackFolder("TrackTest.load", mask);
+    Track track;
+    track.Load(files);
+    EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+    ASSERT_EQ(track.ColumnCount(), 500);
+    EXPECT_EQ(track.GroundHeight(10.0f), 200);
+    EXPECT_EQ(track.GroundHeight(400.0f), 180);
+    EXPECT_NEAR(track.Grip(10.0f), 0.97255f, 5e-6f);
+    EXPECT_EQ(track.StartX(), 30);
+    EXPECT_EQ(track.FinishX(), 470);
+    EXPECT_EQ(track.CheckpointBehind(300), 240);
+    EXPECT_EQ(camera.worldWidth, 500);
+    EXPECT_EQ(camera.worldHeight, 260);
+    EXPECT_TRUE(track.maskLayer.IsEmpty());  // released once the table is built
+    EXPECT_EQ(track.visibleLayer.GetWidth(), 500u);
+    EXPECT_TRUE(track.visibleLayer.HasColorKey());
+    EXPECT_EQ(track.visibleLayer.GetColorKey(), 0xFF00FFu);
+    EXPECT_EQ(track.backgroundLayer.GetHeight(), 260u);
+
+    track.Unload();
+    EXPECT_FALSE(track.HasColumns());
+    EXPECT_TRUE(track.visibleLayer.IsEmpty());
+    EXPECT_TRUE(track.backgroundLayer.IsEmpty());
+    EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+    fixture::RemoveTrackFolder("TrackTest.load");
+}
+
+TEST(TrackTest, DrawScrollsTheBackgroundAtHalfSpeed) {
+    fixture::MaskImage mask = fixture::MakeFlatMask(500, 560, 500, 20, 480);
+    const TrackFiles files = fixture::WriteTrackFolder("TrackTest.draw", mask, 0x0841, 0xFFE0);
+    Track track;
+    track.Load(files);
+    // Mark one background pixel and one foreground pixel where the camera at (100, 300) shows them at (3, 4)
+    // and (7, 8) of the screen.
+    track.backgroundLayer.SetPixel(53, 154, 0x0000FF);
+    track.visibleLayer.SetPixel(107, 308, 0x00FF00);
+    CGapiSurface screen;
+    ASSERT_EQ(screen.CreateSurface(0, 320, 240), S_OK);
+
+    camera.offset = Vector2(100.0f, 300.0f);
+    track.Draw(screen);
+    COLORREF c = 0;
+    screen.GetPixel(3, 4, &c);
+    EXPECT_EQ(c, 0x0000F8u);  // the background through the transparent foreground
+    screen.GetPixel(7, 8, &c);
+    EXPECT_EQ(c, 0x00FC00u);
+    screen.GetPixel(200, 230, &c);  // below the ground line at row 500: the foreground's ground colour
+    EXPECT_EQ(c, Gapi565ToRgb(0xFFE0));
+
+    fixture::RemoveTrackFolder("TrackTest.draw");
+}
+
+TEST(TrackTest, AMissingMaskIsReportedAndLeavesFlatGround) {
+    Track track;
+    TrackFiles files;
+    TrackFiles::CopyText(files.alphaPath, L"TrackTest.none\\alpha.png");
+    TrackFiles::CopyText(files.backPath, L"TrackTest.none\\back.png");
+    TrackFiles::CopyText(files.forePath, L"TrackTest.none\\fore.png");
+    track.Load(files);
+    EXPECT_TRUE(errorReporter.HasError());
+    EXPECT_STREQ(errorReporter.FirstLine(), L"Bitmap TrackTest.none\\alpha.png not found");
+    EXPECT_FALSE(track.HasColumns());
+    EXPECT_EQ(track.GroundHeight(50.0f), 0);
+    EXPECT_EQ(track.Tangent(50.0f), Vector2(1.0f, 0.0f));
+    EXPECT_EQ(track.StartX(), -1);
+}
+
+}  // namespace
