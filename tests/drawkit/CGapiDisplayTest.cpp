@@ -1,0 +1,182 @@
+// The display's back buffer in each mode, flipping through the headless presenter, stylus mapping, and the
+// display properties as the intro movie's frame layout uses them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "drawkit/CGapiDisplay.h"
+#include "drawkit/GapiDisplayProperties.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace {
+
+LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+class DisplayTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        platform::headless::Reset();
+        platform::WindowClass wc;
+        wc.proc = Ignore;
+        wc.className = L"DisplayTest";
+        ASSERT_TRUE(platform::RegisterWindowClass(wc));
+        window =
+            platform::CreateMainWindow(L"DisplayTest", L"t", 0, 0, platform::GetInstanceHandle(), nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { platform::headless::Reset(); }
+
+    HWND window = nullptr;
+};
+
+// A picture in which every logical pixel differs from its neighbours.
+std::uint16_t Pattern(LONG x, LONG y) {
+    return static_cast<std::uint16_t>(x * 7 + y * 331 + 1);
+}
+
+}  // namespace
+
+TEST_F(DisplayTest, BackBufferPitchesAndMemoryOrderInEveryMode) {
+    struct Case {
+        DWORD mode;
+        LONG xPitch, yPitch;
+        // Where logical (x, y) lies in the memory block, in pixels from its lowest address.
+        std::ptrdiff_t (*offset)(LONG x, LONG y);
+    } cases[] = {
+        {1, 2, 640, [](LONG x, LONG y) -> std::ptrdiff_t { return y * 320 + x; }},
+        {2, -480, 2, [](LONG x, LONG y) -> std::ptrdiff_t { return (319 - x) * 240 + y; }},
+        {3, 480, -2, [](LONG x, LONG y) -> std::ptrdiff_t { return x * 240 + (239 - y); }},
+    };
+    CGapiDisplay display;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(display.SetDisplayMode(c.mode), S_OK);
+        ASSERT_EQ(display.OpenDisplay(window, 2), S_OK);
+        CGapiSurface back;
+        ASSERT_EQ(display.GetBackBuffer(&back), S_OK);
+        EXPECT_EQ(back.GetWidth(), 320u);
+        EXPECT_EQ(back.GetHeight(), 240u);
+        for (LONG y = 0; y < 240; ++y)
+            for (LONG x = 0; x < 320; ++x) *back.PixelAt(x, y) = Pattern(x, y);
+
+        GapiBufferDesc desc;
+        ASSERT_EQ(back.GetBuffer(&desc), S_OK);
+        EXPECT_EQ(desc.xPitch, c.xPitch);
+        EXPECT_EQ(desc.yPitch, c.yPitch);
+        // The lowest address, found as the intro movie finds it.
+        BYTE* lowest = desc.buffer;
+        if (desc.xPitch < 0)
+            lowest += (static_cast<LONG>(desc.width) - 1) * desc.xPitch;
+        if (desc.yPitch < 0)
+            lowest += (static_cast<LONG>(desc.height) - 1) * desc.yPitch;
+        const auto* memory = reinterpret_cast<const std::uint16_t*>(lowest);
+        for (auto [x, y] : {std::pair<LONG, LONG>{0, 0}, {319, 0}, {0, 239}, {319, 239}, {17, 101}}) {
+            EXPECT_EQ(memory[c.offset(x, y)], Pattern(x, y)) << x << "," << y;
+        }
+        back.ReleaseBuffer();
+
+        // The presenter shows the picture upright whatever the memory order.
+        ASSERT_EQ(display.Flip(), S_OK);
+        const auto frame = platform::headless::LastFrame();
+        ASSERT_EQ(frame.width, 320);
+        ASSERT_EQ(frame.height, 240);
+        bool upright = true;
+        for (LONG y = 0; y < 240 && upright; ++y)
+            for (LONG x = 0; x < 320 && upright; ++x) upright = frame.pixels[y * 320 + x] == Pattern(x, y);
+        EXPECT_TRUE(upright);
+    }
+}
+
+TEST_F(DisplayTest, IntroLayoutFromDisplayPropertiesShowsUpright) {
+    const GapiDisplayProperties p = GXGetDisplayProperties();
+    EXPECT_EQ(p.xPitch, 2);
+    EXPECT_EQ(p.yPitch, 480);
+    EXPECT_EQ(p.width, 240u);
+    EXPECT_EQ(p.height, 320u);
+    EXPECT_EQ(p.bitsPerPixel, 16);
+    for (bool rightHanded : {false, true}) {
+        SCOPED_TRACE(rightHanded);
+        // The movie's layout: a = yPitch, b = -xPitch when right-handed, else a = -yPitch, b = xPitch.
+        const LONG a = rightHanded ? p.yPitch : -p.yPitch, b = rightHanded ? -p.xPitch : p.xPitch;
+        const LONG stepX = a / 2, stepY = b / 2;
+        const LONG origin = (stepX < 0 ? 319 * -stepX : 0) + (stepY < 0 ? 239 * -stepY : 0);
+        const std::size_t bytes =
+            static_cast<std::size_t>(std::abs(a) > std::abs(b) ? std::abs(a) * 320 : std::abs(b) * 240);
+        std::vector<std::uint16_t> picture(bytes / 2);
+        for (LONG y = 0; y < 240; ++y)
+            for (LONG x = 0; x < 320; ++x)
+                picture[static_cast<std::size_t>(origin + x * stepX + y * stepY)] = Pattern(x, y);
+
+        CGapiDisplay display;
+        display.SetDisplayMode(rightHanded ? 3 : 2);
+        display.OpenDisplay(window, 2);
+        CGapiSurface back;
+        display.GetBackBuffer(&back);
+        GapiBufferDesc desc;
+        ASSERT_EQ(back.GetBuffer(&desc), S_OK);
+        BYTE* lowest = desc.buffer;
+        if (desc.xPitch < 0)
+            lowest += (static_cast<LONG>(desc.width) - 1) * desc.xPitch;
+        if (desc.yPitch < 0)
+            lowest += (static_cast<LONG>(desc.height) - 1) * desc.yPitch;
+        std::memcpy(lowest, picture.data(), bytes);
+        back.ReleaseBuffer();
+        display.Flip();
+        const auto frame = platform::headless::LastFrame();
+        bool upright = true;
+        for (LONG y = 0; y < 240 && upright; ++y)
+            for (LONG x = 0; x < 320 && upright; ++x) upright = frame.pixels[y * 320 + x] == Pattern(x, y);
+        EXPECT_TRUE(upright);
+    }
+}
+
+TEST_F(DisplayTest, StateErrorsSuspendAndModeChange) {
+    CGapiDisplay display;
+    CGapiSurface back;
+    EXPECT_EQ(display.GetBackBuffer(&back), GDERR_NOTINITIALIZED);
+    EXPECT_EQ(display.Flip(), GDERR_NOTINITIALIZED);
+    EXPECT_EQ(display.SetDisplayMode(4), E_INVALIDARG);
+    EXPECT_EQ(display.OpenDisplay(nullptr, 0), E_INVALIDARG);
+    ASSERT_EQ(display.OpenDisplay(window, 2), S_OK);
+    ASSERT_EQ(display.GetBackBuffer(&back), S_OK);
+
+    const auto flips = platform::headless::FlipCount();
+    display.SuspendDisplay();
+    EXPECT_EQ(display.Flip(), S_OK);
+    EXPECT_EQ(platform::headless::FlipCount(), flips);  // nothing shown while suspended
+    display.ResumeDisplay();
+    display.Flip();
+    EXPECT_EQ(platform::headless::FlipCount(), flips + 1);
+
+    // A back buffer fetched before a mode change still points at valid memory, just no longer shown.
+    display.SetDisplayMode(3);
+    back.FillRect(nullptr, 0xFFFFFF, 0, nullptr);
+    CGapiSurface fresh;
+    ASSERT_EQ(display.GetBackBuffer(&fresh), S_OK);
+    EXPECT_EQ(fresh.YPitch(), -2);
+    EXPECT_EQ(display.CloseDisplay(), S_OK);
+    EXPECT_FALSE(display.IsOpen());
+}
+
+TEST_F(DisplayTest, DeviceToLogicalThroughScaleAndLetterbox) {
+    CGapiDisplay display;
+    display.OpenDisplay(window, 2);
+    struct Case {
+        int windowW, windowH;
+        LONG x, y, lx, ly;
+    } cases[] = {
+        {320, 240, 5, 7, 5, 7},          {960, 720, 0, 0, 0, 0},   {960, 720, 959, 719, 319, 239},
+        {960, 720, 482, 361, 160, 120},  {1000, 720, 20, 0, 0, 0}, {1000, 720, 22, 3, 0, 1},
+        {1000, 720, 990, 719, 319, 239}, {700, 500, 30, 10, 0, 0}, {700, 500, 670, 489, 319, 239},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowW << "x" << c.windowH << " " << c.x << "," << c.y);
+        platform::headless::SetWindowSize(c.windowW, c.windowH);
+        POINT p{c.x, c.y};
+        ASSERT_EQ(display.DeviceToLogical(&p), S_OK);
+        EXPECT_EQ(p.x, c.lx);
+        EXPECT_EQ(p.y, c.ly);
+    }
+}
