@@ -1,4 +1,4 @@
-#include "video/MovieStreams.h"
+#include "support/MovieStreams.h"
 
 #include <unistd.h>
 

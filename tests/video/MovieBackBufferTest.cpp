@@ -14,7 +14,7 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessHost.h"
 #include "video/MovieDecoder.h"
-#include "video/MovieStreams.h"
+#include "support/MovieStreams.h"
 
 namespace {
 

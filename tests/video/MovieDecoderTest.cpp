@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "video/MovieStreams.h"
+#include "support/MovieStreams.h"
 
 namespace {
 
