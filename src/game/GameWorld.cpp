@@ -1,0 +1,240 @@
+#include "game/GameWorld.h"
+
+#include <cwchar>
+#include <iterator>
+
+#include "drawkit/CGapiSurface.h"
+#include "game/GameHud.h"
+#include "game/Replay.h"
+#include "game/Settings.h"
+#include "physics/Camera.h"
+#include "physics/Track.h"
+#include "platform/System.h"
+
+// The program's settings, defined with its other global objects.
+extern Settings settings;
+
+GameWorld::GameWorld(Track* track_, GameHud* hud_)
+    : BikeModel(*track_), track(track_), hud(hud_), recorder(&replay) {}
+
+GameWorld::~GameWorld() = default;
+
+void GameWorld::StartEngine() {
+    if (!silent) {
+        sounds.StartEngine();
+    }
+}
+
+void GameWorld::StopEngine() {
+    if (!silent) {
+        sounds.StopEngine();
+    }
+}
+
+void GameWorld::BeginRide(int mode, bool playback) {
+    recorder->Start(playback);
+    paused = false;
+    limitedRetries = mode >= 0;
+    leaveRequested = false;
+    hud->retries = mode;
+    finished = false;
+    fadeLevel = 0;
+    StartEngine();
+    PlaceAt(track->StartX());
+}
+
+void GameWorld::EndRide() {
+    StopEngine();
+    recorder->Close();
+}
+
+void GameWorld::PlaceAt(int x) {
+    tuning = settings.Tuning();
+    ResetModel(x);
+    for (int i = 0; i < kSettlingSteps; ++i) {
+        Step(true);
+    }
+}
+
+void GameWorld::RestartAttempt() {
+    hud->menuVisible = false;
+    hud->ResetCrashCount();
+    track->ResetRestart();
+    // An expired crash timer puts the bike back at the next step: at the start, since the crash count
+    // is 0 and the restart column is the start again.
+    crashed = true;
+    crashTimer = 99999;
+    if (limitedRetries) {
+        hud->retries = hud->retries - 1;
+    }
+    recorder->MarkRestart();
+    SetPaused(false);
+    StartEngine();
+}
+
+void GameWorld::Step(bool force) {
+    StepOnce(force);
+    StepReturned();
+}
+
+void GameWorld::StepOnce(bool force) {
+    if (restartRequested) {
+        restartRequested = false;
+        if (!recorder->recording) {
+            recorder->Rewind();
+        }
+        RestartAttempt();
+    }
+    if (recorder->restartMarker) {
+        RestartAttempt();
+    }
+    if (paused && !force) {
+        return;
+    }
+    if (!crashed) {
+        recorder->Advance();
+        if (recorder->ended) {
+            leaveRequested = true;
+        }
+        const bool accelerate = recorder->accelerate;
+        const bool brake = recorder->brake;
+        if (!silent) {
+            if (accelerate) {
+                sounds.SetTargetHigh();
+            } else {
+                sounds.SetTargetIdle();
+            }
+            if (brake && !brakeHeld) {
+                sounds.BrakePressed();
+            }
+        }
+        if (brake) {
+            brakeHeld = true;
+        } else {
+            brakeHeld = false;
+        }
+        ApplyControls(accelerate, brake, recorder->leanForward, recorder->leanBackward);
+    }
+    PhysicsStep();
+    const std::int32_t x = xInt(centrePoint.position);
+    if (!crashed) {
+        track->PassCheckpoints(x);
+        if (x > track->FinishX()) {
+            finished = true;
+        }
+    }
+    if (!crashed) {
+        return;
+    }
+    ++crashTimer;
+    if (crashTimer <= kCrashDelay) {
+        return;
+    }
+    if (!limitedRetries || hud->crashCount < GameHud::kMaxCrashes) {
+        PlaceAt(track->RestartX());
+    } else if (hud->retries < 1) {
+        // Lost: the bike stays down and this branch runs at every later step until the screen leaves.
+        finished = true;
+        recorder->End();
+    } else {
+        if (!silent) {
+            sounds.Horn();
+        }
+        recorder->MarkRestart();
+        hud->retries = hud->retries - 1;
+        hud->ResetCrashCount();
+        track->ResetRestart();
+        PlaceAt(track->StartX());
+    }
+}
+
+void GameWorld::OnCrash(MassPoint& point) {
+    if (!silent) {
+        sounds.SetTargetIdle();
+    }
+    crashed = true;
+    if (&point == &headPoint && settings.blood) {
+        SplashBlood(xInt(point.position), yInt(point.position), 15);
+    }
+    hud->AddCrash();
+    if (!silent) {
+        sounds.Groan();
+    }
+}
+
+void GameWorld::SplashBlood(int x, int y, int radius) {
+    CGapiSurface& picture = track->visibleLayer;
+    for (int r = 1; r < radius; ++r) {
+        for (int i = 0; i < 8; ++i) {
+            const int px = x - r + static_cast<int>(static_cast<unsigned>(platform::Random()) % (2u * r));
+            const int py =
+                y - r / 2 + static_cast<int>(static_cast<unsigned>(platform::Random()) % unsigned(r));
+            COLORREF colour = 0;
+            if (FAILED(picture.GetPixel(px, py, &colour))) {
+                continue;  // off the picture
+            }
+            if ((colour & 0xFFFFFF) != 0xF800F8) {
+                picture.SetPixel(px, py, 200);
+            }
+        }
+    }
+}
+
+bool GameWorld::RideVerdict() const {
+    if (!limitedRetries) {
+        return true;
+    }
+    return hud->crashCount < GameHud::kMaxCrashes && leaveRequested;
+}
+
+void GameWorld::AdvanceEndFade() {
+    if (fadeLevel > kFadeLimit) {
+        leaveRequested = true;
+    } else {
+        fadeLevel += kFadeStep;
+    }
+}
+
+void GameWorld::LoadImages() {
+    renderer.LoadImages();
+    if (!silent) {
+        sounds.Load();
+    }
+}
+
+void GameWorld::FreeImages() {
+    renderer.FreeImages();
+    if (!silent) {
+        sounds.Free();
+    }
+}
+
+void GameWorld::Draw(CGapiSurface& backBuffer) {
+    renderer.DrawBikeAndRider(*this, backBuffer);
+    if (paused) {
+        GapiBltEffects shade;
+        shade.color = 0;
+        shade.opacity = 0x40;
+        backBuffer.BltFast(0, 0, &backBuffer, nullptr, BLTFAST_COLORFILL | BLTFAST_OPACITY, &shade);
+    }
+    if (finished) {
+        AdvanceEndFade();
+        GapiBltEffects fade;
+        fade.opacity = static_cast<DWORD>(fadeLevel);
+        backBuffer.FillRect(nullptr, 0, FILLRECT_OPACITY, &fade);
+    }
+    if (limitedRetries) {
+        const int left = hud->retries;
+        wchar_t text[48];
+        std::swprintf(text, std::size(text), left == 1 ? L"%d retry left" : L"%d retries left", left);
+        backBuffer.DrawTextW(315, 10, text, 0xffffff, 0x103);
+    }
+    if (!silent) {
+        sounds.Update();
+    }
+}
+
+void GameWorld::FollowCamera() {
+    // The rider's hip is shown 80 pixels left of the centre: the track ahead matters more.
+    camera.Follow(hipPoint.position + Vector2(80.0f, 0.0f));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A ride: the bike-and-rider model together with the rules that decide crashes, restarts at checkpoints,
+// championship retries, the finish and the end of the ride, and the drawing of the bike and rider.
+
+#include <atomic>
+#include <cstdint>
+
+#include "game/GameSounds.h"
+#include "game/RideRenderer.h"
+#include "physics/BikeModel.h"
+
+class CGapiSurface;
+class GameHud;
+class Replay;
+class Track;
+
+class GameWorld : public BikeModel {
+  public:
+    static constexpr int kCrashDelay = 100;    // steps the rider lies on the ground
+    static constexpr int kSettlingSteps = 20;  // steps that let a placed bike come down onto the ground
+    static constexpr int kFadeLimit = 128;
+    static constexpr int kFadeStep = 10;
+
+    GameWorld(Track* track, GameHud* hud);
+    ~GameWorld() override;
+
+    // mode: retries left (championship), -1 free ride, -2 extra track; playback: watch the last recording.
+    void BeginRide(int mode, bool playback);
+    void EndRide();
+    void SetPaused(bool flag) { paused = flag; }
+    void RestartAttempt();
+    void PlaceAt(int x);
+    void Step(bool force);
+    void OnCrash(MassPoint& point) override;
+    void SplashBlood(int x, int y, int radius);
+    bool RideVerdict() const;
+
+    // One frame of the end-of-ride fade: sets leaveRequested once the picture is dark enough.
+    void AdvanceEndFade();
+
+    // Drawing (the part pictures live in the renderer).
+    void LoadImages();
+    void FreeImages();
+    void Draw(CGapiSurface& backBuffer);
+    void FollowCamera();
+
+    // The engine sound, from the ride and from the in-game menu's handlers.
+    void StartEngine();
+    void StopEngine();
+
+    // The recorder the controls come through: the program's own unless a tool or a test gives another.
+    Replay& Recorder() { return *recorder; }
+    void UseReplay(Replay& other) { recorder = &other; }
+
+    // Without sound the world never touches the game sounds (the headless simulator).
+    void SetSilent(bool flag) { silent = flag; }
+
+    std::atomic<bool> leaveRequested{false};
+    bool limitedRetries = false;
+    std::atomic<bool> restartRequested{false};
+    Track* track;
+    GameHud* hud;
+    bool brakeHeld = false;
+    std::int32_t fadeLevel = 0;
+    std::atomic<bool> paused{false};
+    GameSounds sounds;
+
+  protected:
+    // Called each time a call of Step returns, the settling steps of a placement included.
+    virtual void StepReturned() {}
+
+  private:
+    void StepOnce(bool force);
+
+    RideRenderer renderer;
+    Replay* recorder;
+    bool silent = false;
+};

@@ -1,0 +1,102 @@
+#include "game/InGameMenu.h"
+
+#include "toolkit/ImageLoader.h"
+
+namespace {
+
+// The kit's own load: a font picture that is missing shows no text but reports nothing.
+void LoadFont(CGapiBitmapFont& font, const wchar_t* path) {
+    font.CreateSurface(path);
+    font.SetColorKey(0xff00ff);
+    GapiFontEffects fx{};
+    fx.spacing = 0;
+    font.CreateFont(FONT_FROMIMAGE, &fx);
+}
+
+}  // namespace
+
+void InGameMenu::Load() {
+    background.Load(L"gui/ingamemenu.png", true, false);
+    LoadFont(font, L"gui/ingame_font.png");
+    LoadFont(highlightFont, L"gui/ingame_font_highlight.png");
+}
+
+void InGameMenu::Unload() {
+    background.Free();
+    imageLoader.FreeImage(font, L"ingame_font");
+    imageLoader.FreeImage(highlightFont, L"ingame_font_hightlight");
+}
+
+void InGameMenu::Open() {
+    velocity = 0;
+    acceleration = -10;
+    menuX = 0;
+    const int width = static_cast<int>(background.Surface().GetWidth());
+    while (menuX + width >= 1) {
+        velocity += acceleration;
+        menuX += velocity;
+    }
+    slideState = 0;
+    velocity = -velocity;
+}
+
+void InGameMenu::DrawMenu(CGapiSurface& target) {
+    background.Draw(target, menuX, kMenuY, nullptr);
+    switch (slideState) {
+        case 0:
+            menuX += velocity;
+            velocity += acceleration;
+            if (menuX >= 0) {
+                menuX = 0;
+                velocity = 0;
+                slideState = 1;
+            }
+            break;
+        case 1: {
+            target.DrawTextW(kTextX, EntryY(kContinue), L"Continue", &font, 0);
+            target.DrawTextW(kTextX, EntryY(kRestart), L"Restart", &font, 0);
+            target.DrawTextW(kTextX, EntryY(kQuit), L"Quit", &font, 0);
+            const int entry = highlight;
+            const wchar_t* text = entry == kContinue  ? L"Continue"
+                                  : entry == kRestart ? L"Restart"
+                                  : entry == kQuit    ? L"Quit"
+                                                      : nullptr;
+            if (text != nullptr) {
+                target.DrawTextW(kTextX, EntryY(entry), text, &highlightFont, 0);
+            }
+            break;
+        }
+        case 2:
+            velocity += acceleration;
+            menuX += velocity;
+            break;
+        default:
+            break;
+    }
+}
+
+void InGameMenu::StylusDown(int, int y) {
+    if (y >= 51 && y <= 69) {
+        highlight = kContinue;
+    } else if (y >= 71 && y <= 89) {
+        highlight = kRestart;
+    } else if (y >= 111 && y <= 129) {
+        highlight = kQuit;
+    } else {
+        highlight = kNone;
+    }
+}
+
+void InGameMenu::StylusUp(int, int y) {
+    highlight = kNone;
+    if (y >= 71 && y <= 89) {
+        restartEvent.Fire();
+    } else if (y >= 91 && y <= 109) {
+        // the empty row between Restart and Quit
+    } else if (y >= 111 && y <= 129) {
+        quitEvent.Fire();
+        slideState = 2;
+    } else {
+        continueEvent.Fire();
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The small menu that slides in from the left edge during a ride: Continue, Restart and Quit.
+
+#include <atomic>
+
+#include "core/EventSource.h"
+#include "drawkit/CGapiBitmapFont.h"
+#include "drawkit/CGapiSurface.h"
+#include "toolkit/AnimatedGroup.h"
+#include "toolkit/Sprite.h"
+
+class InGameMenu : public AnimatedGroup {
+  public:
+    static constexpr int kMenuY = 18;
+    static constexpr int kTextX = 10;
+    enum Entry { kContinue = 0, kRestart = 1, kQuit = 3, kNone = -1 };
+
+    void Load() override;
+    void Unload() override;
+    void StylusDown(int x, int y) override;
+    void StylusUp(int x, int y) override;
+    // Draws the picture (and, once it has arrived, the entries) and advances the slide.
+    virtual void DrawMenu(CGapiSurface& target);
+
+    // Puts the picture just outside the left edge, at the place from which a slide decelerating by
+    // 10 pixels per frame per frame brings it exactly to x = 0.
+    void Open();
+
+    // The y of an entry's text: the rows are 20 pixels apart, the one at y 90 stays empty.
+    static int EntryY(int entry) { return 50 + 20 * entry; }
+
+    EventSource<> continueEvent;
+    EventSource<> quitEvent;
+    EventSource<> spareEvent;  // never fired
+    EventSource<> restartEvent;
+    Sprite background;
+    CGapiBitmapFont font;
+    CGapiBitmapFont highlightFont;
+    // Taps (main thread) and the slide (frame thread) both change these.
+    std::atomic<int> acceleration{-10};
+    std::atomic<int> velocity{0};
+    std::atomic<int> menuX{0};
+    std::atomic<int> highlight{kNone};
+    std::atomic<int> slideState{0};  // 0 sliding in, 1 shown, 2 sliding out
+};
