@@ -12,8 +12,12 @@ double angleOf(Vec v) {
     double a = std::atan2(v.y, v.x) * kRadToDeg;
     return a < 0 ? a + 360 : a;
 }
-Vec perp(Vec v) { return {-v.y, v.x}; }
-Vec along(Vec a, Vec b, double t, double across) { return a + (b - a) * t + perp(b - a) * across; }
+Vec perp(Vec v) {
+    return {-v.y, v.x};
+}
+Vec along(Vec a, Vec b, double t, double across) {
+    return a + (b - a) * t + perp(b - a) * across;
+}
 
 struct PartBox {
     int w, h;
@@ -21,14 +25,22 @@ struct PartBox {
 PartBox partBox(Part part) {
     switch (part) {
         case Part::RearWheel:
-        case Part::FrontWheel: return {24, 24};
-        case Part::RearAxle: return {18, 8};
-        case Part::Frame: return {48, 34};
-        case Part::FrontAxle: return {26, 26};
-        case Part::Head: return {16, 16};
-        case Part::Body: return {16, 26};
-        case Part::Leg: return {22, 38};
-        case Part::Arm: return {22, 26};
+        case Part::FrontWheel:
+            return {24, 24};
+        case Part::RearAxle:
+            return {18, 8};
+        case Part::Frame:
+            return {48, 34};
+        case Part::FrontAxle:
+            return {26, 26};
+        case Part::Head:
+            return {16, 16};
+        case Part::Body:
+            return {16, 26};
+        case Part::Leg:
+            return {22, 38};
+        case Part::Arm:
+            return {22, 26};
     }
     return {0, 0};
 }
@@ -61,7 +73,8 @@ void limb(cairo_t* cr, std::initializer_list<Vec> pts, double width, const Colou
     }
 }
 
-void polygon(cairo_t* cr, std::initializer_list<Vec> pts, const Colour& fill, const Colour& edge, double ew = 0.8) {
+void polygon(cairo_t* cr, std::initializer_list<Vec> pts, const Colour& fill, const Colour& edge,
+             double ew = 0.8) {
     bool first = true;
     for (Vec p : pts) {
         if (first)
@@ -83,15 +96,24 @@ void polygon(cairo_t* cr, std::initializer_list<Vec> pts, const Colour& fill, co
 
 const char* partFile(Part part) {
     switch (part) {
-        case Part::RearWheel: return "gfx/game/wheel_r.bmp";
-        case Part::FrontWheel: return "gfx/game/wheel_f.bmp";
-        case Part::RearAxle: return "gfx/game/axis_r.bmp";
-        case Part::Frame: return "gfx/game/frame.bmp";
-        case Part::FrontAxle: return "gfx/game/axis_f.bmp";
-        case Part::Head: return "gfx/game/head.bmp";
-        case Part::Body: return "gfx/game/body.bmp";
-        case Part::Leg: return "gfx/game/fullleg.bmp";
-        case Part::Arm: return "gfx/game/fullarm.bmp";
+        case Part::RearWheel:
+            return "gfx/game/wheel_r.bmp";
+        case Part::FrontWheel:
+            return "gfx/game/wheel_f.bmp";
+        case Part::RearAxle:
+            return "gfx/game/axis_r.bmp";
+        case Part::Frame:
+            return "gfx/game/frame.bmp";
+        case Part::FrontAxle:
+            return "gfx/game/axis_f.bmp";
+        case Part::Head:
+            return "gfx/game/head.bmp";
+        case Part::Body:
+            return "gfx/game/body.bmp";
+        case Part::Leg:
+            return "gfx/game/fullleg.bmp";
+        case Part::Arm:
+            return "gfx/game/fullarm.bmp";
     }
     return "";
 }
@@ -137,33 +159,41 @@ BikePose rotated(const BikePose& in, double degrees, Vec about) {
         return Vec{about.x + d.x * c - d.y * s, about.y + d.x * s + d.y * c};
     };
     BikePose p = in;
-    for (Vec* v : {&p.rearWheel, &p.frontWheel, &p.centre, &p.frontFrame, &p.rearFrame, &p.head, &p.hip, &p.foot,
-                   &p.hand})
+    for (Vec* v : {&p.rearWheel, &p.frontWheel, &p.centre, &p.frontFrame, &p.rearFrame, &p.head, &p.hip,
+                   &p.foot, &p.hand})
         *v = r(*v);
     return p;
 }
 
 BikePose moved(const BikePose& in, Vec by) {
     BikePose p = in;
-    for (Vec* v : {&p.rearWheel, &p.frontWheel, &p.centre, &p.frontFrame, &p.rearFrame, &p.head, &p.hip, &p.foot,
-                   &p.hand})
+    for (Vec* v : {&p.rearWheel, &p.frontWheel, &p.centre, &p.frontFrame, &p.rearFrame, &p.head, &p.hip,
+                   &p.foot, &p.hand})
         *v = *v + by;
     return p;
 }
 
 Placement placePart(Part part, const BikePose& p) {
     switch (part) {
-        case Part::RearWheel: return {p.rearWheel, p.rearWheelAngle * kRadToDeg};
-        case Part::FrontWheel: return {p.frontWheel, p.frontWheelAngle * kRadToDeg};
-        case Part::RearAxle: return {along(p.rearWheel, p.centre, 0.35, 0), angleOf(p.rearWheel - p.centre) + 180};
+        case Part::RearWheel:
+            return {p.rearWheel, p.rearWheelAngle * kRadToDeg};
+        case Part::FrontWheel:
+            return {p.frontWheel, p.frontWheelAngle * kRadToDeg};
+        case Part::RearAxle:
+            return {along(p.rearWheel, p.centre, 0.35, 0), angleOf(p.rearWheel - p.centre) + 180};
         case Part::Frame:
             return {along(p.rearFrame, p.frontFrame, 0.35, 0.3), angleOf(p.frontFrame - p.rearFrame) + 20};
         case Part::FrontAxle:
-            return {along(p.frontWheel, p.frontFrame, 0.2, -0.05), angleOf(p.frontWheel - p.frontFrame) + 295};
-        case Part::Head: return {along(p.hip, p.head, 1.3, 0), angleOf(p.hip - p.head) + 230};
-        case Part::Body: return {along(p.hip, p.head, 0.6, -0.1), angleOf(p.hip - p.head) + 235};
-        case Part::Leg: return {along(p.hip, p.foot, 0.45, 0), angleOf(p.hip - p.foot) + 100};
-        case Part::Arm: return {along(p.head, p.hand, 0.4, 0), angleOf(p.head - p.hand) + 130};
+            return {along(p.frontWheel, p.frontFrame, 0.2, -0.05),
+                    angleOf(p.frontWheel - p.frontFrame) + 295};
+        case Part::Head:
+            return {along(p.hip, p.head, 1.3, 0), angleOf(p.hip - p.head) + 230};
+        case Part::Body:
+            return {along(p.hip, p.head, 0.6, -0.1), angleOf(p.hip - p.head) + 235};
+        case Part::Leg:
+            return {along(p.hip, p.foot, 0.45, 0), angleOf(p.hip - p.foot) + 100};
+        case Part::Arm:
+            return {along(p.head, p.hand, 0.4, 0), angleOf(p.head - p.hand) + 130};
     }
     return {};
 }
@@ -251,7 +281,15 @@ void BikeArt::drawPart(cairo_t* cr, Part part) const {
             cairo_arc(cr, hub.x, hub.y, 1.5, 0, 2 * M_PI);
             setSource(cr, steelDark);
             cairo_fill(cr);
-            polygon(cr, {{17, -13.5}, {24, -15.5}, {31, -15}, {35.5, -12.5}, {34, -11.2}, {29, -13}, {23, -13.2}, {18, -11.8}},
+            polygon(cr,
+                    {{17, -13.5},
+                     {24, -15.5},
+                     {31, -15},
+                     {35.5, -12.5},
+                     {34, -11.2},
+                     {29, -13},
+                     {23, -13.2},
+                     {18, -11.8}},
                     orange, ink);
             break;
         }

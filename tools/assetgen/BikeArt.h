@@ -10,9 +10,15 @@ namespace assetgen {
 struct Vec {
     double x = 0, y = 0;
 };
-inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
+inline Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec operator*(Vec a, double s) {
+    return {a.x * s, a.y * s};
+}
 
 // The model points the game places its part pictures by (track pixels, y down).
 struct BikePose {
@@ -20,9 +26,9 @@ struct BikePose {
     double rearWheelAngle = 0, frontWheelAngle = 0;  // radians
 };
 
-BikePose restingPose();                       // the placement of a fresh bike, centre point at (0, 0)
-BikePose leaningPose(double lean);            // lean -1 (back) .. 1 (forward), bike level
-BikePose crashedPose();                       // bike on its side, rider thrown off
+BikePose restingPose();             // the placement of a fresh bike, centre point at (0, 0)
+BikePose leaningPose(double lean);  // lean -1 (back) .. 1 (forward), bike level
+BikePose crashedPose();             // bike on its side, rider thrown off
 BikePose rotated(const BikePose& p, double degrees, Vec about);  // the whole bike turned
 BikePose moved(const BikePose& p, Vec by);
 

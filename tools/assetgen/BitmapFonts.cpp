@@ -88,7 +88,8 @@ void generateFonts(Context& ctx) {
         {"gui/level_font.png", narrow, 10, cream, cream.mix(t.colour("accent_light"), 0.35), ink, -2},
         {"gui/credits_font.png", bold, 12, cream, t.colour("accent_light"), ink, -2},
         {"gui/ingame_font.png", bold, 15, cream, cream.mix(t.colour("text_dim"), 0.3), ink, 0},
-        {"gui/ingame_font_highlight.png", bold, 15, t.colour("sun"), t.colour("accent"), t.colour("accent_dark").mix(ink, 0.5), 0},
+        {"gui/ingame_font_highlight.png", bold, 15, t.colour("sun"), t.colour("accent"),
+         t.colour("accent_dark").mix(ink, 0.5), 0},
     };
     for (const FontSpec& f : fonts) ctx.png(f.file, renderFont(f));
 }

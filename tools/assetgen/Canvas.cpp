@@ -7,7 +7,9 @@
 namespace assetgen {
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+    : width_(width),
+      height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cairo could not create a " + std::to_string(width) + "x" +
                                  std::to_string(height) + " surface");
@@ -15,7 +17,9 @@ Canvas::Canvas(int width, int height)
     cr_ = cairo_create(surface_);
 }
 
-Canvas::Canvas(const Image& image) : Canvas(image.width, image.height) { paint(image, 0, 0); }
+Canvas::Canvas(const Image& image) : Canvas(image.width, image.height) {
+    paint(image, 0, 0);
+}
 
 Canvas::~Canvas() {
     cairo_destroy(cr_);
@@ -80,7 +84,8 @@ Image crop(const Image& src, int x, int y, int w, int h) {
     for (int yy = 0; yy < h; ++yy) {
         for (int xx = 0; xx < w; ++xx) {
             int sx = x + xx, sy = y + yy;
-            if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height) continue;
+            if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height)
+                continue;
             std::copy_n(src.at(sx, sy), 4, out.at(xx, yy));
         }
     }
@@ -91,7 +96,8 @@ void blit(Image& dst, const Image& src, int x, int y) {
     for (int yy = 0; yy < src.height; ++yy) {
         for (int xx = 0; xx < src.width; ++xx) {
             int dx = x + xx, dy = y + yy;
-            if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height) continue;
+            if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height)
+                continue;
             std::copy_n(src.at(xx, yy), 4, dst.at(dx, dy));
         }
     }
@@ -122,7 +128,8 @@ Image toColourKeyed(const Image& src) {
                 o[0] = 255, o[1] = 0, o[2] = 255;
             } else {
                 o[0] = p[0], o[1] = p[1], o[2] = p[2];
-                if (o[0] >= 248 && o[1] < 4 && o[2] >= 248) o[1] = 8;  // would read as the key in 5-6-5
+                if (o[0] >= 248 && o[1] < 4 && o[2] >= 248)
+                    o[1] = 8;  // would read as the key in 5-6-5
             }
             o[3] = 255;
         }
@@ -143,7 +150,8 @@ Image toColourKeyedOutlined(const Image& src, Colour edge, int threshold) {
                 o[0] = uint8_t(std::lround(p[0] * a + edge.r * 255 * (1 - a)));
                 o[1] = uint8_t(std::lround(p[1] * a + edge.g * 255 * (1 - a)));
                 o[2] = uint8_t(std::lround(p[2] * a + edge.b * 255 * (1 - a)));
-                if (o[0] >= 248 && o[1] < 4 && o[2] >= 248) o[1] = 8;
+                if (o[0] >= 248 && o[1] < 4 && o[2] >= 248)
+                    o[1] = 8;
             }
             o[3] = 255;
         }
@@ -179,7 +187,9 @@ Image flatten(const Image& src, Colour under) {
     return c.image();
 }
 
-void setSource(cairo_t* cr, const Colour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setSource(cairo_t* cr, const Colour& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     roundedRect4(cr, x, y, w, h, r, r, r, r);

@@ -11,13 +11,17 @@ namespace assetgen {
 
 namespace {
 
-Image load(Context& ctx, const std::string& rel) { return readPng(ctx.path(rel)); }
+Image load(Context& ctx, const std::string& rel) {
+    return readPng(ctx.path(rel));
+}
 
 // Reads back the 24-bit pictures this generator writes, magenta turned transparent.
 Image readBmpKeyed(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u32 = [&](size_t o) { return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24; };
+    auto u32 = [&](size_t o) {
+        return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24;
+    };
     int w = int(u32(18)), h = int(u32(22)), row = (w * 3 + 3) & ~3;
     size_t off = u32(10);
     Image img(w, h);
@@ -32,7 +36,8 @@ Image readBmpKeyed(const std::filesystem::path& path) {
 }
 
 // Frame `frame` of a strip of `count` frames (optionally an alpha strip), composited over dst.
-void place(Canvas& dst, Context& ctx, const std::string& rel, int x, int y, int frame, int count, bool alpha) {
+void place(Canvas& dst, Context& ctx, const std::string& rel, int x, int y, int frame, int count,
+           bool alpha) {
     Image strip = load(ctx, rel);
     int h = (alpha ? strip.height / 2 : strip.height) / count;
     Image colour = crop(strip, 0, frame * h, strip.width, h);
@@ -42,7 +47,8 @@ void place(Canvas& dst, Context& ctx, const std::string& rel, int x, int y, int 
     } else {
         // Colour key, as the game's keyed sprites have it.
         for (size_t i = 0; i < colour.rgba.size(); i += 4)
-            if (colour.rgba[i] == 255 && colour.rgba[i + 1] == 0 && colour.rgba[i + 2] == 255) colour.rgba[i + 3] = 0;
+            if (colour.rgba[i] == 255 && colour.rgba[i + 1] == 0 && colour.rgba[i + 2] == 255)
+                colour.rgba[i + 3] = 0;
     }
     dst.paint(colour, x, y);
 }
@@ -70,21 +76,25 @@ void composeFromParts(Canvas& dst, Context& ctx, const BikePose& pose, double ox
 }
 
 // Text in one of the game's bitmap fonts, read the way the kit reads them.
-void bitmapText(Canvas& dst, Context& ctx, const std::string& font, int x, int y, const std::string& text, int spacing) {
+void bitmapText(Canvas& dst, Context& ctx, const std::string& font, int x, int y, const std::string& text,
+                int spacing) {
     Image f = load(ctx, font);
     std::vector<int> starts;
     for (int i = 0; i < f.width; ++i) {
         const uint8_t* p = f.at(i, 0);
-        if (p[0] == 0 && p[1] == 255 && p[2] == 0) starts.push_back(i);
+        if (p[0] == 0 && p[1] == 255 && p[2] == 0)
+            starts.push_back(i);
     }
     starts.push_back(f.width);
     for (char ch : text) {
         int g = ch - 32;
-        if (g < 0 || g >= 95 || starts.size() != 96) continue;
+        if (g < 0 || g >= 95 || starts.size() != 96)
+            continue;
         int w = starts[size_t(g) + 1] - starts[size_t(g)];
         Image glyph = crop(f, starts[size_t(g)], 1, w, f.height - 1);
         for (size_t i = 0; i < glyph.rgba.size(); i += 4)
-            if (glyph.rgba[i] == 255 && glyph.rgba[i + 1] == 0 && glyph.rgba[i + 2] == 255) glyph.rgba[i + 3] = 0;
+            if (glyph.rgba[i] == 255 && glyph.rgba[i + 1] == 0 && glyph.rgba[i + 2] == 255)
+                glyph.rgba[i + 3] = 0;
         dst.paint(glyph, x, y);
         x += w + spacing;
     }
@@ -96,8 +106,8 @@ struct Placed {
     bool alpha;
 };
 
-void page(Context& ctx, const std::filesystem::path& folder, const std::string& name, const std::string& background,
-          const std::vector<Placed>& widgets) {
+void page(Context& ctx, const std::filesystem::path& folder, const std::string& name,
+          const std::string& background, const std::vector<Placed>& widgets) {
     Canvas c(320, 240);
     c.paint(background.ends_with(".jpg") ? Image() : load(ctx, background), 0, 0);
     for (const Placed& p : widgets) place(c, ctx, p.file, p.x, p.y, p.frame, p.count, p.alpha);
@@ -116,19 +126,28 @@ void page(Context& ctx, const std::filesystem::path& folder, const std::string& 
 void generateContactSheets(Context& ctx, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     page(ctx, folder, "mainmenu", "gui/mainmenu.png",
-         {{"gui/mainmenu_play.png", 185, 124, 0, 2, false}, {"gui/mainmenu_options.png", 185, 144, 1, 2, false},
-          {"gui/mainmenu_help.png", 185, 164, 0, 2, false}, {"gui/mainmenu_credits.png", 185, 184, 0, 2, false},
+         {{"gui/mainmenu_play.png", 185, 124, 0, 2, false},
+          {"gui/mainmenu_options.png", 185, 144, 1, 2, false},
+          {"gui/mainmenu_help.png", 185, 164, 0, 2, false},
+          {"gui/mainmenu_credits.png", 185, 184, 0, 2, false},
           {"gui/mainmenu_tabs.png", 185, 204, 4, 5, true}});
     page(ctx, folder, "playmenu", "gui/playmenu.png",
-         {{"gui/playmenu_header.png", 0, 90, 0, 1, true}, {"gui/playmenu_free_ride.png", 64, 144, 0, 2, false},
-          {"gui/playmenu_championship.png", 64, 164, 1, 2, false}, {"gui/playmenu_bike_adjustment.png", 64, 184, 0, 2, false},
-          {"gui/playmenu_extra_tracks.png", 64, 204, 2, 3, false}, {"gui/backbutton_hoekje.png", 0, 211, 0, 2, false},
+         {{"gui/playmenu_header.png", 0, 90, 0, 1, true},
+          {"gui/playmenu_free_ride.png", 64, 144, 0, 2, false},
+          {"gui/playmenu_championship.png", 64, 164, 1, 2, false},
+          {"gui/playmenu_bike_adjustment.png", 64, 184, 0, 2, false},
+          {"gui/playmenu_extra_tracks.png", 64, 204, 2, 3, false},
+          {"gui/backbutton_hoekje.png", 0, 211, 0, 2, false},
           {"gui/bike_anim.png", 168, 60, 6, 25, false}});
     page(ctx, folder, "options", "gui/playmenu.png",
-         {{"gui/options_header.png", 0, 11, 0, 1, true}, {"gui/options_keyconfig.png", 64, 124, 0, 2, false},
-          {"gui/options_hand.png", 64, 144, 0, 4, false}, {"gui/options_12bit.png", 64, 164, 3, 4, false},
-          {"gui/options_music.png", 64, 184, 0, 2, false}, {"gui/options_music_slider.png", 206, 190, 0, 2, false},
-          {"gui/options_soundfx.png", 64, 204, 2, 4, false}, {"gui/backbutton_hoekje.png", 0, 211, 1, 2, false}});
+         {{"gui/options_header.png", 0, 11, 0, 1, true},
+          {"gui/options_keyconfig.png", 64, 124, 0, 2, false},
+          {"gui/options_hand.png", 64, 144, 0, 4, false},
+          {"gui/options_12bit.png", 64, 164, 3, 4, false},
+          {"gui/options_music.png", 64, 184, 0, 2, false},
+          {"gui/options_music_slider.png", 206, 190, 0, 2, false},
+          {"gui/options_soundfx.png", 64, 204, 2, 4, false},
+          {"gui/backbutton_hoekje.png", 0, 211, 1, 2, false}});
     // The slider at 75%: the full row over the empty one.
     {
         Image bar = load(ctx, "gui/options_music_slider.png");
@@ -142,35 +161,54 @@ void generateContactSheets(Context& ctx, const std::filesystem::path& folder) {
         writePng(folder / "options.png", c.image());
     }
     page(ctx, folder, "keyconfig", "gui/keyconfig.png",
-         {{"gui/keyconfig_leanbackward.png", 102, 95, 0, 4, false}, {"gui/keyconfig_leanforward.png", 102, 111, 3, 4, false},
-          {"gui/keyconfig_accelerate.png", 102, 127, 2, 4, false}, {"gui/keyconfig_brake.png", 102, 143, 2, 4, false},
-          {"gui/keyconfig_default.png", 122, 163, 0, 2, false}, {"gui/keyconfig_back.png", 65, 156, 0, 2, false},
-          {"gui/keyconfig_right_1.png", 257, 2, 0, 2, false}, {"gui/keyconfig_right_2.png", 257, 121, 1, 2, false}});
+         {{"gui/keyconfig_leanbackward.png", 102, 95, 0, 4, false},
+          {"gui/keyconfig_leanforward.png", 102, 111, 3, 4, false},
+          {"gui/keyconfig_accelerate.png", 102, 127, 2, 4, false},
+          {"gui/keyconfig_brake.png", 102, 143, 2, 4, false},
+          {"gui/keyconfig_default.png", 122, 163, 0, 2, false},
+          {"gui/keyconfig_back.png", 65, 156, 0, 2, false},
+          {"gui/keyconfig_right_1.png", 257, 2, 0, 2, false},
+          {"gui/keyconfig_right_2.png", 257, 121, 1, 2, false}});
     page(ctx, folder, "keyconfig_righthanded", "gui/keyconfig.png",
-         {{"gui/keyconfig_leanbackward.png", 102, 95, 0, 4, false}, {"gui/keyconfig_leanforward.png", 102, 111, 0, 4, false},
-          {"gui/keyconfig_accelerate.png", 102, 127, 1, 4, false}, {"gui/keyconfig_brake.png", 102, 143, 0, 4, false},
-          {"gui/keyconfig_default.png", 122, 163, 1, 2, false}, {"gui/keyconfig_back.png", 65, 156, 1, 2, false},
-          {"gui/keyconfig_left_1.png", 3, 2, 0, 2, false}, {"gui/keyconfig_left_2.png", 3, 121, 0, 2, false}});
+         {{"gui/keyconfig_leanbackward.png", 102, 95, 0, 4, false},
+          {"gui/keyconfig_leanforward.png", 102, 111, 0, 4, false},
+          {"gui/keyconfig_accelerate.png", 102, 127, 1, 4, false},
+          {"gui/keyconfig_brake.png", 102, 143, 0, 4, false},
+          {"gui/keyconfig_default.png", 122, 163, 1, 2, false},
+          {"gui/keyconfig_back.png", 65, 156, 1, 2, false},
+          {"gui/keyconfig_left_1.png", 3, 2, 0, 2, false},
+          {"gui/keyconfig_left_2.png", 3, 121, 0, 2, false}});
     page(ctx, folder, "levelchoice", "gui/levelchoice.png",
          {{"gui/levelchoice_header.png", 0, 16, 0, 1, true}, {"gui/backbutton.png", 0, 211, 0, 2, false}});
     page(ctx, folder, "levelintro", "gui/levelintro.png",
-         {{"gui/backbutton.png", 0, 211, 0, 2, false}, {"gui/levelintro_bikeadjustments.png", 53, 209, 0, 2, false},
+         {{"gui/backbutton.png", 0, 211, 0, 2, false},
+          {"gui/levelintro_bikeadjustments.png", 53, 209, 0, 2, false},
           {"gui/extralevels_gobutton.png", 242, 205, 0, 2, false}});
     page(ctx, folder, "extralevels", "gui/extralevels.png",
-         {{"gui/backbutton.png", 0, 211, 1, 2, false}, {"gui/extralevels_leftbutton.png", 67, 211, 0, 2, false},
-          {"gui/extralevels_rightbutton.png", 209, 211, 1, 2, false}, {"gui/extralevels_gobutton.png", 242, 205, 1, 2, false}});
+         {{"gui/backbutton.png", 0, 211, 1, 2, false},
+          {"gui/extralevels_leftbutton.png", 67, 211, 0, 2, false},
+          {"gui/extralevels_rightbutton.png", 209, 211, 1, 2, false},
+          {"gui/extralevels_gobutton.png", 242, 205, 1, 2, false}});
     page(ctx, folder, "bikeadjustments", "gui/bikeadjustments.png",
-         {{"gui/bikeadjustments_header.png", 0, 6, 0, 1, true}, {"gui/bikeadjustments_backbutton.png", 0, 211, 0, 2, false},
-          {"gui/bikeadjustments_default.png", 27, 51, 0, 2, false}, {"gui/bikeadjustments_cheat_check.png", 126, 67, 2, 4, false},
-          {"gui/bikeadjustments_1.png", 39, 210, 0, 2, false}, {"gui/bikeadjustments_2.png", 85, 165, 0, 2, false},
-          {"gui/bikeadjustments_3.png", 150, 141, 1, 2, false}, {"gui/bikeadjustments_4.png", 218, 116, 0, 2, false},
-          {"gui/bikeadjustments_5.png", 262, 211, 0, 2, false}, {"gui/bikeadjustments_6.png", 245, 58, 0, 2, false},
+         {{"gui/bikeadjustments_header.png", 0, 6, 0, 1, true},
+          {"gui/bikeadjustments_backbutton.png", 0, 211, 0, 2, false},
+          {"gui/bikeadjustments_default.png", 27, 51, 0, 2, false},
+          {"gui/bikeadjustments_cheat_check.png", 126, 67, 2, 4, false},
+          {"gui/bikeadjustments_1.png", 39, 210, 0, 2, false},
+          {"gui/bikeadjustments_2.png", 85, 165, 0, 2, false},
+          {"gui/bikeadjustments_3.png", 150, 141, 1, 2, false},
+          {"gui/bikeadjustments_4.png", 218, 116, 0, 2, false},
+          {"gui/bikeadjustments_5.png", 262, 211, 0, 2, false},
+          {"gui/bikeadjustments_6.png", 245, 58, 0, 2, false},
           {"gui/bikeadjustments_adjust.png", 135, 116, 0, 1, true}});
     page(ctx, folder, "bikeadjustments_popup", "gui/bikeadjustments.png",
-         {{"gui/bikeadjustments_header.png", 0, 6, 0, 1, true}, {"gui/bikeadjustments_popup.png", 66, 95, 0, 1, false},
-          {"gui/bikeadjustments_popup_yes.png", 185, 116, 0, 2, false}, {"gui/bikeadjustments_popup_no.png", 203, 117, 1, 2, false}});
+         {{"gui/bikeadjustments_header.png", 0, 6, 0, 1, true},
+          {"gui/bikeadjustments_popup.png", 66, 95, 0, 1, false},
+          {"gui/bikeadjustments_popup_yes.png", 185, 116, 0, 2, false},
+          {"gui/bikeadjustments_popup_no.png", 203, 117, 1, 2, false}});
     page(ctx, folder, "levelend_ok", "gui/playmenu.png",
-         {{"gui/levelend_viewreplay.png", 91, 211, 0, 2, false}, {"gui/levelend_ok.png", 242, 205, 0, 2, false}});
+         {{"gui/levelend_viewreplay.png", 91, 211, 0, 2, false},
+          {"gui/levelend_ok.png", 242, 205, 0, 2, false}});
     // The in-game overlay over a plain evening, and the composed bike in its four poses.
     {
         Canvas c(320, 240);

@@ -32,7 +32,8 @@ void Context::bytes(const std::string& rel, const std::vector<uint8_t>& data) {
     std::filesystem::create_directories(path(rel).parent_path());
     std::ofstream f(path(rel), std::ios::binary);
     f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    if (!f) throw std::runtime_error("failed writing " + path(rel).string());
+    if (!f)
+        throw std::runtime_error("failed writing " + path(rel).string());
     written_.push_back(rel);
 }
 

@@ -40,12 +40,15 @@ void generateGameFiles(Context& ctx) {
     std::stringstream text;
     text << in.rdbuf();
     std::map<std::string, std::string> values = readKeyValues(ctx.assets() / "main.cfg");
-    for (const char* key : {"rear_pressure", "front_pressure", "rear_spring", "front_spring", "engine", "driver_speed",
-                            "cheat", "right_handed", "dither", "lean_backward_code", "lean_forward_code",
-                            "accelerate_code", "brake_code", "sound_enabled", "music_volume", "level", "moon"}) {
-        if (!values.count(key)) throw std::runtime_error(std::string("assets/main.cfg lacks the key ") + key);
+    for (const char* key :
+         {"rear_pressure", "front_pressure", "rear_spring", "front_spring", "engine", "driver_speed", "cheat",
+          "right_handed", "dither", "lean_backward_code", "lean_forward_code", "accelerate_code",
+          "brake_code", "sound_enabled", "music_volume", "level", "moon"}) {
+        if (!values.count(key))
+            throw std::runtime_error(std::string("assets/main.cfg lacks the key ") + key);
     }
-    if (text.str().find(" = ") == std::string::npos) throw std::runtime_error("assets/main.cfg is not in 'key = value' form");
+    if (text.str().find(" = ") == std::string::npos)
+        throw std::runtime_error("assets/main.cfg is not in 'key = value' form");
     ctx.text("main.cfg", text.str());
     ctx.png("icon.png", windowIcon(ctx.theme(), 128), PngKind::Rgba);
 }

@@ -25,7 +25,8 @@ Image crashCountPicture(const Theme& theme, int crashes) {
         double cx = 10 + i * 17, cy = 8.5;
         bool hit = i < crashes;
         Colour fill = hit ? theme.colour("bad") : theme.colour("text_dim").mix(theme.colour("panel"), 0.45);
-        if (i == 3 && !hit) fill = fill.mix(theme.colour("accent_dark"), 0.4);  // the one that costs a retry
+        if (i == 3 && !hit)
+            fill = fill.mix(theme.colour("accent_dark"), 0.4);  // the one that costs a retry
         // Helmet: dome, visor and chin.
         cairo_arc(cr, cx, cy, 5.5, M_PI * 0.85, M_PI * 2.25);
         cairo_line_to(cr, cx + 6.5, cy + 5);
@@ -56,7 +57,8 @@ Image crashCountPicture(const Theme& theme, int crashes) {
 
 void generateGameParts(Context& ctx) {
     BikeArt art(ctx.theme());
-    for (Part part : kPartsInDrawingOrder) ctx.bmp(partFile(part), toColourKeyedOutlined(art.partPicture(part), kInk));
+    for (Part part : kPartsInDrawingOrder)
+        ctx.bmp(partFile(part), toColourKeyedOutlined(art.partPicture(part), kInk));
     // Five pictures for crash counts 0 to 4; the fourth is stored as score_5.
     const char* names[] = {"score_0", "score_1", "score_2", "score_3", "score_5"};
     for (int i = 0; i < 5; ++i)

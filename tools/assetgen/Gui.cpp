@@ -21,7 +21,8 @@ struct Widget {
 std::vector<Widget> readWidgets(const std::filesystem::path& path) {
     std::vector<Widget> out;
     for (const std::string& line : readLines(path)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream in(line);
         Widget w;
         if (!(in >> w.file >> w.kind >> w.page >> w.x >> w.y >> w.w >> w.h >> w.frames >> w.icon))
@@ -29,8 +30,10 @@ std::vector<Widget> readWidgets(const std::filesystem::path& path) {
         std::getline(in, w.label);
         size_t a = w.label.find_first_not_of(' ');
         w.label = a == std::string::npos ? "" : w.label.substr(a);
-        if (w.icon == "-") w.icon.clear();
-        if (w.label == "-") w.label.clear();
+        if (w.icon == "-")
+            w.icon.clear();
+        if (w.label == "-")
+            w.label.clear();
         out.push_back(w);
     }
     return out;
@@ -48,7 +51,8 @@ class GuiBuilder {
   private:
     std::string txt(const std::string& k) const {
         auto it = texts_.find(k);
-        if (it == texts_.end()) throw std::runtime_error("texts/pages.cfg has no '" + k + "'");
+        if (it == texts_.end())
+            throw std::runtime_error("texts/pages.cfg has no '" + k + "'");
         return it->second;
     }
 
@@ -89,9 +93,12 @@ class GuiBuilder {
 TextStyle GuiBuilder::labelStyle(double size, Look look) const {
     switch (look) {
         case Look::Pressed:
-        case Look::Chosen: return t_.labelDark(size);
-        case Look::Disabled: return t_.labelDim(size);
-        default: return t_.label(size);
+        case Look::Chosen:
+            return t_.labelDark(size);
+        case Look::Disabled:
+            return t_.labelDim(size);
+        default:
+            return t_.label(size);
     }
 }
 
@@ -223,7 +230,8 @@ Image GuiBuilder::keyConfig() {
     TextStyle small = t_.label(8.5);
     small.family = t_.text("font_condensed");
     small.outlineWidth = 0;
-    for (int i = 0; i < 4; ++i) drawText(cr, small, 159, 55 + i * 10, txt("keyconfig_line" + std::to_string(i + 1)), Align::Centre);
+    for (int i = 0; i < 4; ++i)
+        drawText(cr, small, 159, 55 + i * 10, txt("keyconfig_line" + std::to_string(i + 1)), Align::Centre);
     // Markers that tie the two zone strips to the texts: zone letters on the edges.
     return c.image();
 }
@@ -238,8 +246,9 @@ Image GuiBuilder::levelChoice() {
     // The fifteen cells: the track's thumbnail, or an empty numbered frame while there is none.
     for (int k = 0; k < 15; ++k) {
         int cx = 139 + 56 * (k % 3), cy = 61 + 33 * (k / 3);
-        std::filesystem::path thumb = ctx_.thumbs().empty() ? std::filesystem::path()
-                                                            : ctx_.thumbs() / ("track" + std::to_string(k + 1) + ".png");
+        std::filesystem::path thumb = ctx_.thumbs().empty()
+                                          ? std::filesystem::path()
+                                          : ctx_.thumbs() / ("track" + std::to_string(k + 1) + ".png");
         bool have = !thumb.empty() && std::filesystem::exists(thumb);
         if (have) {
             Image img = readPng(thumb);
@@ -357,7 +366,9 @@ Image GuiBuilder::tabStrip(const std::vector<std::string>& icons, int w, int h, 
     for (const std::string& icon : icons) {
         Canvas c(w, h);
         tabShape(c.cr(), 0, 0, w, h, edge, Look::Normal);
-        if (!icon.empty()) drawIcon(c.cr(), icon, 8, (h - 12) / 2.0, 12, t_.colour("accent_light"), t_.colour("text_shadow"));
+        if (!icon.empty())
+            drawIcon(c.cr(), icon, 8, (h - 12) / 2.0, 12, t_.colour("accent_light"),
+                     t_.colour("text_shadow"));
         frames.push_back(c.image());
     }
     // Each frame is a picture with its own alpha mask; the strip stacks the colour frames, then the masks.
@@ -374,12 +385,15 @@ Image GuiBuilder::widgetFrame(const Widget& wd, int frame) {
     auto iconAndLabel = [&](Look look, double size, double x0) {
         double lx = x0;
         if (!wd.icon.empty()) {
-            Colour f = look == Look::Pressed ? t_.colour("text_shadow") : look == Look::Disabled ? t_.colour("text_dim") : iconFill;
+            Colour f = look == Look::Pressed    ? t_.colour("text_shadow")
+                       : look == Look::Disabled ? t_.colour("text_dim")
+                                                : iconFill;
             Colour e = look == Look::Pressed ? t_.colour("accent_light") : iconEdge;
             drawIcon(cr, wd.icon, x0, (h - 12) / 2.0, 12, f, e);
             lx = x0 + 17;
         }
-        if (!wd.label.empty()) drawTextInBox(cr, labelStyle(size, look), lx, 0, w - lx, h, wd.label, Align::Left, 0);
+        if (!wd.label.empty())
+            drawTextInBox(cr, labelStyle(size, look), lx, 0, w - lx, h, wd.label, Align::Left, 0);
     };
     if (wd.kind == "tab" || wd.kind == "edgetab") {
         Look look = frame == 0 ? Look::Normal : frame == 1 ? Look::Pressed : Look::Disabled;
@@ -391,7 +405,8 @@ Image GuiBuilder::widgetFrame(const Widget& wd, int frame) {
             double tw = textWidth(cr, st, wd.label) + 18;
             double x0 = (w - tw) / 2 + 2;
             Colour f = look == Look::Pressed ? t_.colour("text_shadow") : iconFill;
-            drawIcon(cr, wd.icon, x0, (h - 14) / 2.0, 14, f, look == Look::Pressed ? t_.colour("accent_light") : iconEdge);
+            drawIcon(cr, wd.icon, x0, (h - 14) / 2.0, 14, f,
+                     look == Look::Pressed ? t_.colour("accent_light") : iconEdge);
             drawTextInBox(cr, st, x0 + 18, 0, w, h, wd.label, Align::Left, 0);
         } else {
             iconAndLabel(look, 10, 8);
@@ -452,7 +467,8 @@ Image GuiBuilder::widgetFrame(const Widget& wd, int frame) {
         pill(cr, 0, 0, w, h, std::min(6.0, h / 2), look);
         if (wd.kind == "yesno") {
             Colour f = wd.label == "Y" ? t_.colour("good") : t_.colour("bad");
-            if (look == Look::Pressed) f = t_.colour("text_shadow");
+            if (look == Look::Pressed)
+                f = t_.colour("text_shadow");
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             if (wd.label == "Y") {
                 cairo_move_to(cr, 4, h / 2), cairo_line_to(cr, 7.5, h - 4), cairo_line_to(cr, w - 4, 3.5);
@@ -472,22 +488,29 @@ Image GuiBuilder::widgetFrame(const Widget& wd, int frame) {
             double x0 = (w - tw) / 2;
             if (!wd.icon.empty()) {
                 Colour f = look == Look::Pressed ? t_.colour("text_shadow") : iconFill;
-                drawIcon(cr, wd.icon, x0, (h - 12) / 2, 12, f, look == Look::Pressed ? t_.colour("accent_light") : iconEdge);
+                drawIcon(cr, wd.icon, x0, (h - 12) / 2, 12, f,
+                         look == Look::Pressed ? t_.colour("accent_light") : iconEdge);
                 x0 += 16;
             }
             drawTextInBox(cr, st, x0, 0, w, h, wd.label, Align::Left, 0);
         }
     } else if (wd.kind == "control") {
-        Look look = frame == 0 ? Look::Normal : frame == 1 ? Look::Pressed : frame == 2 ? Look::Disabled : Look::Chosen;
+        Look look = frame == 0   ? Look::Normal
+                    : frame == 1 ? Look::Pressed
+                    : frame == 2 ? Look::Disabled
+                                 : Look::Chosen;
         pill(cr, 0, 0, w, h, h / 2, look);
         TextStyle st = labelStyle(9, look);
         drawTextInBox(cr, st, 8, 0, w, h, wd.label, Align::Left, 0);
         if (look == Look::Chosen) {
-            TextStyle hint = t_.labelDark(7.5);
-            hint.family = t_.text("font_condensed");
-            drawTextInBox(cr, hint, 0, 0, w - 8, h, "PRESS KEY", Align::Right, 0);
+            // Waiting for a key: a dark key cap with a question mark at the right end.
+            roundedRect(cr, w - 21.5, 2.5, 15, h - 5, 3);
+            setSource(cr, t_.colour("text_shadow"));
+            cairo_fill(cr);
+            drawTextInBox(cr, t_.label(8), w - 22, 0, 16, h, "?", Align::Centre, 0);
         } else {
-            drawIcon(cr, "right", w - 15, (h - 9) / 2, 9, look == Look::Disabled ? t_.colour("text_dim") : iconFill,
+            drawIcon(cr, "right", w - 15, (h - 9) / 2, 9,
+                     look == Look::Disabled ? t_.colour("text_dim") : iconFill,
                      look == Look::Pressed ? t_.colour("accent_light") : iconEdge);
         }
     } else if (wd.kind == "zone") {
@@ -517,7 +540,8 @@ Image GuiBuilder::widgetFrame(const Widget& wd, int frame) {
     } else if (wd.kind == "back") {
         Look look = frame == 0 ? Look::Normal : Look::Pressed;
         roundedRect4(cr, -4, 1.5, w + 2.5, h + 4, 0, 9, 0, 0);
-        Colour f = look == Look::Pressed ? t_.colour("accent") : t_.colour("panel").mix(t_.colour("sky_middle"), 0.35);
+        Colour f = look == Look::Pressed ? t_.colour("accent")
+                                         : t_.colour("panel").mix(t_.colour("sky_middle"), 0.35);
         setSource(cr, f.withAlpha(0.95));
         cairo_fill_preserve(cr);
         setSource(cr, t_.colour("panel_edge"));
@@ -560,7 +584,8 @@ Image GuiBuilder::dial() const {
         cairo_arc_negative(cr, 29, 32, 19, a1, a0);
         cairo_close_path(cr);
         Colour col = t_.colour("good").mix(t_.colour("accent_light"), std::min(1.0, i / 12.0));
-        if (i >= 12) col = t_.colour("accent_light").mix(t_.colour("bad"), (i - 12) / 11.0);
+        if (i >= 12)
+            col = t_.colour("accent_light").mix(t_.colour("bad"), (i - 12) / 11.0);
         setSource(cr, col);
         cairo_fill(cr);
     }
@@ -687,7 +712,8 @@ Image GuiBuilder::rideResult(bool won) const {
     Canvas c(320, 204);
     cairo_t* cr = c.cr();
     t_.drawScene(cr, 320, 204, won ? 97 : 101, 130, won ? 160 : 60);
-    if (!won) t_.dim(cr, 320, 204, 0.35);
+    if (!won)
+        t_.dim(cr, 320, 204, 0.35);
     t_.drawPanel(cr, 30, 24, 260, 80, 10);
     TextStyle big = t_.label(30);
     big.fill = won ? t_.colour("sun") : t_.colour("bad").mix(t_.colour("text"), 0.3);
@@ -753,7 +779,8 @@ void GuiBuilder::build() {
     pages_["levelintro"] = trackPage(txt("intro_title"));
     pages_["extralevels"] = trackPage(txt("extra_title"));
     pages_["bikeadjustments"] = bikeAdjustments();
-    for (const char* name : {"mainmenu", "playmenu", "keyconfig", "levelchoice", "levelintro", "extralevels", "bikeadjustments"})
+    for (const char* name :
+         {"mainmenu", "playmenu", "keyconfig", "levelchoice", "levelintro", "extralevels", "bikeadjustments"})
         ctx_.png(std::string("gui/") + name + ".png", pages_[name]);
     ctx_.jpeg("gui/credits.jpg", credits());
     pages_["popup"] = Image(320, 240);
@@ -767,7 +794,8 @@ void GuiBuilder::build() {
         ctx_.png(w.file, stackVertically(frames));
     }
 
-    ctx_.png("gui/mainmenu_tabs.png", tabStrip({"play", "options", "help", "credits", "exit"}, 135, 18, true));
+    ctx_.png("gui/mainmenu_tabs.png",
+             tabStrip({"play", "options", "help", "credits", "exit"}, 135, 18, true));
     ctx_.png("gui/playmenu_tabs.png", tabStrip({"ride", "cup", "wrench", "tracks"}, 136, 18, false));
     ctx_.png("gui/menu_tab.png", tabStrip({""}, 136, 18, false));
     ctx_.png("gui/extralevels_gobutton_tab.png", tabStrip({""}, 78, 30, true));
@@ -791,6 +819,8 @@ void GuiBuilder::build() {
 
 }  // namespace
 
-void generateGui(Context& ctx) { GuiBuilder(ctx).build(); }
+void generateGui(Context& ctx) {
+    GuiBuilder(ctx).build();
+}
 
 }  // namespace assetgen

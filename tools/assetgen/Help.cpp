@@ -13,11 +13,13 @@ namespace {
 
 class HelpPages {
   public:
-    explicit HelpPages(Context& ctx) : ctx_(ctx), t_(ctx.theme()), texts_(readKeyValues(ctx.assets() / "texts" / "help.cfg")), art_(t_) {}
+    explicit HelpPages(Context& ctx)
+        : ctx_(ctx), t_(ctx.theme()), texts_(readKeyValues(ctx.assets() / "texts" / "help.cfg")), art_(t_) {}
 
     std::string txt(const std::string& k) const {
         auto it = texts_.find(k);
-        if (it == texts_.end()) throw std::runtime_error("texts/help.cfg has no '" + k + "'");
+        if (it == texts_.end())
+            throw std::runtime_error("texts/help.cfg has no '" + k + "'");
         return it->second;
     }
     TextStyle body() const {
@@ -42,13 +44,13 @@ class HelpPages {
     }
 
     void key(cairo_t* cr, double x, double y, const std::string& arrow) const {
-        roundedRect(cr, x + 0.5, y + 0.5, 21, 21, 4);
+        roundedRect(cr, x + 0.5, y + 0.5, 17, 17, 3);
         setSource(cr, t_.colour("text"));
         cairo_fill_preserve(cr);
         setSource(cr, t_.colour("text_shadow"));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        drawIcon(cr, arrow, x + 3, y + 3, 16, t_.colour("accent"), t_.colour("text_shadow"));
+        drawIcon(cr, arrow, x + 2.5, y + 2.5, 13, t_.colour("accent"), t_.colour("text_shadow"));
     }
 
     Image page1() {
@@ -56,19 +58,16 @@ class HelpPages {
         cairo_t* cr = c.cr();
         base(c, 201, 1);
         drawText(cr, strong(13), 16, 56, txt("p1_title"));
-        // The arrow keys and what they do.
-        double kx = 62, ky = 70;
-        key(cr, kx, ky, "up_arrow");
-        key(cr, kx - 24, ky + 24, "left");
-        key(cr, kx, ky + 24, "down_arrow");
-        key(cr, kx + 24, ky + 24, "right");
+        // The arrow keys and what they do, one row each.
+        const char* arrows[] = {"up_arrow", "down_arrow", "left", "right"};
+        const char* names[] = {"p1_up", "p1_down", "p1_left", "p1_right"};
         TextStyle lab = strong(9);
         lab.fill = t_.colour("accent_light");
-        drawText(cr, lab, kx + 11, ky - 4, txt("p1_up"), Align::Centre);
-        drawText(cr, lab, kx + 11, ky + 58, txt("p1_down"), Align::Centre);
-        drawText(cr, lab, kx - 26, ky + 38, txt("p1_left"), Align::Right);
-        drawText(cr, lab, kx + 50, ky + 38, txt("p1_right"));
-        drawText(cr, body(), 16, 150, txt("p1_keys"));
+        for (int i = 0; i < 4; ++i) {
+            key(cr, 18, 64 + i * 20, arrows[i]);
+            drawText(cr, lab, 46, 78 + i * 20, txt(names[i]));
+        }
+        drawText(cr, body(), 16, 154, txt("p1_keys"));
         // A little screen with its two stylus zones.
         double sx = 196, sy = 62, sw = 108, sh = 81;
         cairo_rectangle(cr, sx, sy, sw, sh);
@@ -129,7 +128,7 @@ class HelpPages {
         base(c, 202, 2);
         drawText(cr, strong(13), 16, 56, txt("p2_title"));
         // The bike with its sensitive points circled.
-        double ox = 70, oy = 132, s = 1.6;
+        double ox = 58, oy = 142, s = 1.25;
         cairo_save(cr);
         cairo_translate(cr, ox, oy);
         cairo_scale(cr, s, s);
@@ -145,18 +144,21 @@ class HelpPages {
         marker(cr, at(p.frontWheel + Vec{0, 11}), false);
         TextStyle bad = strong(9);
         bad.fill = t_.colour("bad").mix(t_.colour("text"), 0.35);
-        drawText(cr, bad, 136, 76, txt("p2_crash1"));
-        drawText(cr, bad, 136, 88, txt("p2_crash2"));
+        bad.family = t_.text("font_condensed");
+        drawText(cr, bad, 122, 72, txt("p2_crash1"));
+        drawText(cr, bad, 122, 84, txt("p2_crash2"));
+        drawText(cr, bad, 122, 96, txt("p2_crash3"));
         TextStyle good = strong(9);
+        good.family = t_.text("font_condensed");
         good.fill = t_.colour("good");
-        drawText(cr, good, 136, 104, txt("p2_wheels"));
-        drawText(cr, body(), 136, 122, txt("p2_lean1"));
-        drawText(cr, body(), 136, 134, txt("p2_lean2"));
+        drawText(cr, good, 122, 112, txt("p2_wheels"));
+        drawText(cr, body(), 122, 128, txt("p2_lean1"));
+        drawText(cr, body(), 122, 140, txt("p2_lean2"));
         flag(cr, 24, 160, false);
-        drawText(cr, body(), 50, 172, txt("p2_check1"));
-        drawText(cr, body(), 50, 184, txt("p2_check2"));
-        flag(cr, 24, 194, true);
-        drawText(cr, body(), 50, 210, txt("p2_finish"));
+        drawText(cr, body(), 50, 170, txt("p2_check1"));
+        drawText(cr, body(), 50, 182, txt("p2_check2"));
+        flag(cr, 24, 192, true);
+        drawText(cr, body(), 50, 206, txt("p2_finish"));
         return c.image();
     }
 
@@ -168,19 +170,20 @@ class HelpPages {
         // The stages as a grid of three races each; the first stage open.
         for (int r = 0; r < 5; ++r)
             for (int col = 0; col < 3; ++col) {
-                double x = 230 + col * 22, y = 48 + r * 14;
-                cairo_rectangle(cr, x, y, 19, 11);
+                double x = 252 + col * 18, y = 46 + r * 11;
+                cairo_rectangle(cr, x, y, 16, 9);
                 setSource(cr, r == 0 ? t_.colour("accent") : t_.colour("text_dim").withAlpha(0.5));
                 cairo_fill(cr);
             }
         TextStyle tiny = body();
         tiny.size = 7.5;
-        for (int r = 0; r < 5; ++r) drawText(cr, tiny, 226, 57 + r * 14, std::to_string(r + 1), Align::Right);
+        for (int r = 0; r < 5; ++r) drawText(cr, tiny, 248, 54 + r * 11, std::to_string(r + 1), Align::Right);
         drawText(cr, body(), 16, 74, txt("p3_stages1"));
         drawText(cr, body(), 16, 86, txt("p3_stages2"));
         // Crashes and retries.
         for (int i = 0; i < 4; ++i) {
             double x = 22 + i * 16, y = 100;
+            cairo_new_path(cr);
             cairo_arc(cr, x, y + 5, 5, M_PI * 0.85, M_PI * 2.25);
             cairo_line_to(cr, x + 6, y + 10);
             cairo_line_to(cr, x - 4, y + 10);

@@ -94,7 +94,8 @@ void drawIcon(cairo_t* cr, const std::string& name, double x, double y, double s
         cairo_new_sub_path(cr);
         cairo_arc(cr, 12.5, 11, 3.2, 0, 2 * M_PI);
         strokeTwice(cr, fill, edge, 1.6);
-        cairo_move_to(cr, 4, 11), cairo_line_to(cr, 7, 6), cairo_line_to(cr, 11, 6), cairo_line_to(cr, 12.5, 11);
+        cairo_move_to(cr, 4, 11), cairo_line_to(cr, 7, 6), cairo_line_to(cr, 11, 6),
+            cairo_line_to(cr, 12.5, 11);
         cairo_move_to(cr, 10, 3.5), cairo_line_to(cr, 11, 6);
         strokeTwice(cr, fill, edge, 1.6);
     } else if (name == "cup") {
@@ -129,7 +130,8 @@ void drawIcon(cairo_t* cr, const std::string& name, double x, double y, double s
         setSource(cr, edge);
         cairo_fill(cr);
     } else if (name == "music") {
-        cairo_move_to(cr, 6, 12), cairo_line_to(cr, 6, 3), cairo_line_to(cr, 13.5, 1.5), cairo_line_to(cr, 13.5, 10.5);
+        cairo_move_to(cr, 6, 12), cairo_line_to(cr, 6, 3), cairo_line_to(cr, 13.5, 1.5),
+            cairo_line_to(cr, 13.5, 10.5);
         strokeTwice(cr, fill, edge, 1.6);
         cairo_arc(cr, 4.3, 12, 2.4, 0, 2 * M_PI);
         cairo_new_sub_path(cr);
@@ -144,10 +146,12 @@ void drawIcon(cairo_t* cr, const std::string& name, double x, double y, double s
     } else if (name == "dither") {
         for (int yy = 0; yy < 4; ++yy)
             for (int xx = 0; xx < 4; ++xx)
-                if ((xx + yy) % 2 == 0) cairo_rectangle(cr, 1 + xx * 3.6, 1 + yy * 3.6, 3.2, 3.2);
+                if ((xx + yy) % 2 == 0)
+                    cairo_rectangle(cr, 1 + xx * 3.6, 1 + yy * 3.6, 3.2, 3.2);
         finish(cr, fill, edge, 1.2);
     } else if (name == "sound") {
-        cairo_move_to(cr, 2, 6), cairo_line_to(cr, 5, 6), cairo_line_to(cr, 9, 2.5), cairo_line_to(cr, 9, 13.5);
+        cairo_move_to(cr, 2, 6), cairo_line_to(cr, 5, 6), cairo_line_to(cr, 9, 2.5),
+            cairo_line_to(cr, 9, 13.5);
         cairo_line_to(cr, 5, 10), cairo_line_to(cr, 2, 10);
         cairo_close_path(cr);
         finish(cr, fill, edge, ew);

@@ -20,7 +20,8 @@ using File = std::unique_ptr<FILE, FileCloser>;
 File openFile(const std::filesystem::path& path, const char* mode) {
     std::filesystem::create_directories(path.parent_path());
     File f(std::fopen(path.c_str(), mode));
-    if (!f) throw std::runtime_error("cannot open " + path.string());
+    if (!f)
+        throw std::runtime_error("cannot open " + path.string());
     return f;
 }
 
@@ -55,7 +56,8 @@ void writePng(const std::filesystem::path& path, const Image& image, PngKind kin
 
 Image readPng(const std::filesystem::path& path) {
     File f(std::fopen(path.c_str(), "rb"));
-    if (!f) throw std::runtime_error("cannot open " + path.string());
+    if (!f)
+        throw std::runtime_error("cannot open " + path.string());
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -111,7 +113,8 @@ void writeJpeg(const std::filesystem::path& path, const Image& image, int qualit
 void writeBmp(const std::filesystem::path& path, const Image& image) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
-    if (!out) throw std::runtime_error("cannot open " + path.string());
+    if (!out)
+        throw std::runtime_error("cannot open " + path.string());
     int rowBytes = (image.width * 3 + 3) & ~3;
     uint32_t dataSize = uint32_t(rowBytes) * uint32_t(image.height);
     auto u16 = [&](uint32_t v) { out.put(char(v & 255)).put(char((v >> 8) & 255)); };
@@ -124,11 +127,13 @@ void writeBmp(const std::filesystem::path& path, const Image& image) {
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; ++x) {
             const uint8_t* p = image.at(x, y);
-            row[size_t(x) * 3] = char(p[2]), row[size_t(x) * 3 + 1] = char(p[1]), row[size_t(x) * 3 + 2] = char(p[0]);
+            row[size_t(x) * 3] = char(p[2]), row[size_t(x) * 3 + 1] = char(p[1]),
+                            row[size_t(x) * 3 + 2] = char(p[0]);
         }
         out.write(row.data(), rowBytes);
     }
-    if (!out) throw std::runtime_error("failed writing " + path.string());
+    if (!out)
+        throw std::runtime_error("failed writing " + path.string());
 }
 
 }  // namespace assetgen

@@ -15,9 +15,11 @@ namespace {
 
 constexpr int kFps = 12;
 constexpr int kFrames = kIntroMovieFrames;  // eight seconds
-constexpr double kTitleAt = 0.62;  // the soundtrack's hit
+constexpr double kTitleAt = 0.62;           // the soundtrack's hit
 
-double ground(double x) { return 196 + 7 * std::sin(x / 37.0) + 4 * std::sin(x / 13.0 + 1); }
+double ground(double x) {
+    return 196 + 7 * std::sin(x / 37.0) + 4 * std::sin(x / 13.0 + 1);
+}
 
 // The line the wheels follow: the ground, except over the jump, where the bike flies a parabola.
 double path(double x) {
@@ -35,7 +37,8 @@ void drawTrack(cairo_t* cr, const Theme& t) {
     cairo_move_to(cr, -10, 260);
     for (int x = -10; x <= 330; x += 2) {
         double y = ground(x);
-        if (x > 120 && x < 150) y -= (x - 120) * 0.5;  // take-off ramp
+        if (x > 120 && x < 150)
+            y -= (x - 120) * 0.5;  // take-off ramp
         cairo_line_to(cr, x, y);
     }
     cairo_line_to(cr, 330, 260);
@@ -120,27 +123,43 @@ void generateMovie(Context& ctx) {
     std::string cmd = "'" + ctx.ffmpeg() +
                       "' -v error -y -f rawvideo -pix_fmt rgb24 -s 320x240 -r 12 -i - "
                       "-threads 1 -fflags +bitexact -flags +bitexact -strict unofficial "
-                      "-c:v mpeg1video -q:v 3 -g 12 -bf 0 -f mpeg1video '" + out + "'";
+                      "-c:v mpeg1video -q:v 3 -g 12 -bf 0 -f mpeg1video '" +
+                      out + "'";
     struct Closer {
         void operator()(FILE* f) const {
-            if (f) pclose(f);
+            if (f)
+                pclose(f);
         }
     };
     std::unique_ptr<FILE, Closer> pipe(popen(cmd.c_str(), "w"));
-    if (!pipe) throw std::runtime_error("cannot start ffmpeg (" + ctx.ffmpeg() + ")");
+    if (!pipe)
+        throw std::runtime_error("cannot start ffmpeg (" + ctx.ffmpeg() + ")");
     std::vector<uint8_t> rgb(320 * 240 * 3);
     for (int f = 0; f < kFrames; ++f) {
         Image img = introMovieFrame(t, f);
         for (size_t i = 0; i < size_t(320 * 240); ++i) {
-            rgb[i * 3] = img.rgba[i * 4], rgb[i * 3 + 1] = img.rgba[i * 4 + 1], rgb[i * 3 + 2] = img.rgba[i * 4 + 2];
+            rgb[i * 3] = img.rgba[i * 4], rgb[i * 3 + 1] = img.rgba[i * 4 + 1],
+                    rgb[i * 3 + 2] = img.rgba[i * 4 + 2];
         }
         if (std::fwrite(rgb.data(), 1, rgb.size(), pipe.get()) != rgb.size())
             throw std::runtime_error("ffmpeg stopped taking frames");
     }
     int status = pclose(pipe.release());
     if (status != 0)
-        throw std::runtime_error("ffmpeg failed encoding the intro movie (exit status " + std::to_string(status) + ")");
-    ctx.record("gfx/intro.m1v");  // the bytes are ffmpeg's
+        throw std::runtime_error("ffmpeg failed encoding the intro movie (exit status " +
+                                 std::to_string(status) + ")");
+    // ffmpeg leaves the stream open-ended; the sequence end code lets a decoder hand out the last picture.
+    {
+        std::FILE* f = std::fopen(out.c_str(), "ab");
+        if (!f)
+            throw std::runtime_error("cannot reopen " + out);
+        const unsigned char end[4] = {0x00, 0x00, 0x01, 0xb7};
+        bool ok = std::fwrite(end, 1, 4, f) == 4;
+        ok = std::fclose(f) == 0 && ok;
+        if (!ok)
+            throw std::runtime_error("cannot finish " + out);
+    }
+    ctx.record("gfx/intro.m1v");
     ctx.bytes("sfx/introvideo.wav", encodeWav(introSoundtrack(double(kFrames) / kFps)));
 }
 

@@ -25,12 +25,15 @@ std::vector<int16_t> pcm(const std::vector<double>& v, double peak) {
 }
 
 // A periodic wave of `cycles` cycles in `length` samples, built from harmonics so that the loop is seamless.
-std::vector<double> additive(int length, int cycles, const std::function<double(int)>& harmonicGain, int maxHarmonic) {
+std::vector<double> additive(int length, int cycles, const std::function<double(int)>& harmonicGain,
+                             int maxHarmonic) {
     std::vector<double> v(size_t(length), 0.0);
     for (int k = 1; k <= maxHarmonic; ++k) {
         double g = harmonicGain(k);
-        if (g == 0) continue;
-        for (int i = 0; i < length; ++i) v[size_t(i)] += g * std::sin(2 * M_PI * double(k) * cycles * i / length);
+        if (g == 0)
+            continue;
+        for (int i = 0; i < length; ++i)
+            v[size_t(i)] += g * std::sin(2 * M_PI * double(k) * cycles * i / length);
     }
     return v;
 }
@@ -101,21 +104,31 @@ std::vector<XmInstrument> instruments() {
         out.push_back(drum("hihat", h, 26));
     }
     // Bass: a rounded saw.
-    out.push_back(pitched("bass", additive(256, 4, [](int k) { return 1.0 / k * std::exp(-k / 6.0); }, 24), 52,
-                          {{0, 64}, {8, 50}, {40, 40}}, 2, 1200));
+    out.push_back(pitched("bass",
+                          additive(
+                              256, 4, [](int k) { return 1.0 / k * std::exp(-k / 6.0); }, 24),
+                          52, {{0, 64}, {8, 50}, {40, 40}}, 2, 1200));
     // Lead: a soft square with a touch of its octave.
-    out.push_back(pitched("lead", additive(256, 4, [](int k) { return (k % 2 ? 1.0 / k : 0.12 / k) * std::exp(-k / 10.0); }, 28),
-                          44, {{0, 0}, {2, 64}, {12, 46}, {60, 36}}, 3, 900));
+    out.push_back(
+        pitched("lead",
+                additive(
+                    256, 4, [](int k) { return (k % 2 ? 1.0 / k : 0.12 / k) * std::exp(-k / 10.0); }, 28),
+                44, {{0, 0}, {2, 64}, {12, 46}, {60, 36}}, 3, 900));
     // Pad: two saws a few cents apart in one long loop (64 and 65 cycles).
     {
-        std::vector<double> a = additive(4096, 64, [](int k) { return 1.0 / k * std::exp(-k / 5.0); }, 20);
-        std::vector<double> b = additive(4096, 65, [](int k) { return 1.0 / k * std::exp(-k / 5.0); }, 20);
+        std::vector<double> a = additive(
+            4096, 64, [](int k) { return 1.0 / k * std::exp(-k / 5.0); }, 20);
+        std::vector<double> b = additive(
+            4096, 65, [](int k) { return 1.0 / k * std::exp(-k / 5.0); }, 20);
         for (size_t i = 0; i < a.size(); ++i) a[i] += b[i];
         out.push_back(pitched("pad", a, 24, {{0, 0}, {30, 56}, {80, 48}, {160, 40}}, 3, 600));
     }
     // Pluck for the arpeggios: bright, dying away fast.
-    out.push_back(pitched("pluck", additive(256, 4, [](int k) { return k <= 6 ? 1.0 / (k * k) + (k == 3 ? 0.2 : 0) : 0; }, 6),
-                          30, {{0, 64}, {6, 28}, {20, 8}, {40, 0}}, -1, 2000));
+    out.push_back(
+        pitched("pluck",
+                additive(
+                    256, 4, [](int k) { return k <= 6 ? 1.0 / (k * k) + (k == 3 ? 0.2 : 0) : 0; }, 6),
+                30, {{0, 64}, {6, 28}, {20, 8}, {40, 0}}, -1, 2000));
     return out;
 }
 
@@ -127,7 +140,8 @@ std::vector<int> chordNotes(const std::string& name) {
         {"Em", {"E2", "G3", "B3", "E4"}},
     };
     auto it = chords.find(name);
-    if (it == chords.end()) throw std::runtime_error("unknown chord " + name);
+    if (it == chords.end())
+        throw std::runtime_error("unknown chord " + name);
     std::vector<int> out;
     for (const std::string& n : it->second) out.push_back(xmNote(n));
     return out;
@@ -152,7 +166,8 @@ XmCell note(int n, int instrument, int volume = -1) {
     XmCell c;
     c.note = uint8_t(n);
     c.instrument = uint8_t(instrument);
-    if (volume >= 0) c.volume = uint8_t(0x10 + volume);
+    if (volume >= 0)
+        c.volume = uint8_t(0x10 + volume);
     return c;
 }
 
@@ -162,9 +177,11 @@ void generateMusic(Context& ctx) {
     std::map<std::string, std::string> values;
     std::map<std::string, std::vector<std::string>> melodies, patterns;
     for (const std::string& line : readLines(ctx.assets() / "music" / "menu.score")) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos)
+            continue;
         std::vector<std::string> key = words(line.substr(0, eq));
         std::string value = line.substr(eq + 1);
         if (key.size() == 2 && key[0] == "melody")
@@ -185,11 +202,13 @@ void generateMusic(Context& ctx) {
     for (const std::string& name : words(values.at("order"))) {
         if (!index.count(name)) {
             auto it = patterns.find(name);
-            if (it == patterns.end() || it->second.size() != 5) throw std::runtime_error("score: bad pattern " + name);
+            if (it == patterns.end() || it->second.size() != 5)
+                throw std::runtime_error("score: bad pattern " + name);
             std::vector<std::string> chords = words(it->second[0]);
             std::string drums = words(it->second[1]).at(0), bass = words(it->second[2]).at(0);
             std::string lead = words(it->second[3]).at(0), arp = words(it->second[4]).at(0);
-            if (chords.size() != 4) throw std::runtime_error("score: pattern " + name + " needs four chords");
+            if (chords.size() != 4)
+                throw std::runtime_error("score: pattern " + name + " needs four chords");
             XmPattern p;
             p.cells.assign(size_t(64 * kChannels), XmCell{});
             auto cell = [&](int row, int ch) -> XmCell& { return p.cells[size_t(row * kChannels + ch)]; };
@@ -198,13 +217,18 @@ void generateMusic(Context& ctx) {
                 int r0 = bar * 16;
                 // Drums.
                 std::string kick = "x...x...x...x...", snare = "....x.......x...", hat = "..x...x...x...x.";
-                if (drums == "full" || drums == "fill") kick = "x...x...x...x.x.", hat = "x.x.x.x.x.x.x.x.";
-                if (drums == "fill" && bar == 3) snare = "....x...x.x.xxxx";
+                if (drums == "full" || drums == "fill")
+                    kick = "x...x...x...x.x.", hat = "x.x.x.x.x.x.x.x.";
+                if (drums == "fill" && bar == 3)
+                    snare = "....x...x.x.xxxx";
                 if (drums != "none") {
                     for (int s = 0; s < 16; ++s) {
-                        if (kick[size_t(s)] == 'x') cell(r0 + s, kKick) = note(xmNote("C-4"), iKick);
-                        if (snare[size_t(s)] == 'x') cell(r0 + s, kSnare) = note(xmNote("C-4"), iSnare, s >= 13 ? 40 : -1);
-                        if (hat[size_t(s)] == 'x') cell(r0 + s, kHat) = note(xmNote("C-4"), iHat, s % 4 == 2 ? 40 : 24);
+                        if (kick[size_t(s)] == 'x')
+                            cell(r0 + s, kKick) = note(xmNote("C-4"), iKick);
+                        if (snare[size_t(s)] == 'x')
+                            cell(r0 + s, kSnare) = note(xmNote("C-4"), iSnare, s >= 13 ? 40 : -1);
+                        if (hat[size_t(s)] == 'x')
+                            cell(r0 + s, kHat) = note(xmNote("C-4"), iHat, s % 4 == 2 ? 40 : 24);
                     }
                 }
                 // Bass.
@@ -213,8 +237,10 @@ void generateMusic(Context& ctx) {
                 } else {
                     const char* drive = "R.R.O.R.R.R.O.RR";
                     for (int s = 0; s < 16; ++s) {
-                        if (drive[s] == 'R') cell(r0 + s, kBass) = note(ch[0], iBass, s % 4 == 0 ? 64 : 48);
-                        if (drive[s] == 'O') cell(r0 + s, kBass) = note(ch[0] + 12, iBass, 44);
+                        if (drive[s] == 'R')
+                            cell(r0 + s, kBass) = note(ch[0], iBass, s % 4 == 0 ? 64 : 48);
+                        if (drive[s] == 'O')
+                            cell(r0 + s, kBass) = note(ch[0] + 12, iBass, 44);
                     }
                 }
                 // Pad: two chord tones held through the bar.
@@ -223,15 +249,19 @@ void generateMusic(Context& ctx) {
                 // Arpeggio over the chord, an octave up.
                 if (arp == "on") {
                     const int order[] = {1, 2, 3, 2};
-                    for (int s = 0; s < 16; s += 2) cell(r0 + s, kArp) = note(ch[size_t(order[(s / 2) % 4])] + 12, iPluck, s % 8 == 0 ? 40 : 28);
+                    for (int s = 0; s < 16; s += 2)
+                        cell(r0 + s, kArp) =
+                            note(ch[size_t(order[(s / 2) % 4])] + 12, iPluck, s % 8 == 0 ? 40 : 28);
                 }
             }
             if (lead != "-") {
                 auto it2 = melodies.find(lead);
-                if (it2 == melodies.end() || it2->second.size() != 64) throw std::runtime_error("score: melody " + lead + " needs 64 cells");
+                if (it2 == melodies.end() || it2->second.size() != 64)
+                    throw std::runtime_error("score: melody " + lead + " needs 64 cells");
                 for (int r = 0; r < 64; ++r) {
                     const std::string& tok = it2->second[size_t(r)];
-                    if (tok == ".") continue;
+                    if (tok == ".")
+                        continue;
                     if (tok == "^")
                         cell(r, kLead).note = 97;
                     else

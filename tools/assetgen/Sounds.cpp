@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "Context.h"
-#include "Theme.h"
 #include "Sounds.h"
+#include "Theme.h"
 
 namespace assetgen {
 
@@ -75,7 +75,8 @@ Sound engineLoop(double firingHz, int firings, EngineVoice voice, uint32_t seed)
     s.samples.assign(size_t(period) * size_t(firings), 0.0f);
     std::vector<double> times;
     for (int i = 0; i < firings; ++i) times.push_back(i * period);
-    addFirings(s, times, [&](double) { return voice; }, true, seed);
+    addFirings(
+        s, times, [&](double) { return voice; }, true, seed);
     // A low hum of the same period keeps the loop full between firings.
     for (size_t i = 0; i < s.samples.size(); ++i)
         s.samples[i] += float(0.08 * std::sin(2 * M_PI * double(i) / period));
@@ -83,7 +84,8 @@ Sound engineLoop(double firingHz, int firings, EngineVoice voice, uint32_t seed)
     return s;
 }
 
-Sound engineSweep(double fromHz, double toHz, double seconds, EngineVoice from, EngineVoice to, uint32_t seed) {
+Sound engineSweep(double fromHz, double toHz, double seconds, EngineVoice from, EngineVoice to,
+                  uint32_t seed) {
     Sound s = blank(seconds);
     std::vector<double> times;
     double t = 0;
@@ -96,7 +98,8 @@ Sound engineSweep(double fromHz, double toHz, double seconds, EngineVoice from, 
     }
     auto mix = [&](double u) {
         return EngineVoice{from.resonance + (to.resonance - from.resonance) * u,
-                           from.bandwidth + (to.bandwidth - from.bandwidth) * u, from.rasp + (to.rasp - from.rasp) * u};
+                           from.bandwidth + (to.bandwidth - from.bandwidth) * u,
+                           from.rasp + (to.rasp - from.rasp) * u};
     };
     addFirings(s, times, mix, false, seed);
     normalise(s, 0.8);
@@ -113,8 +116,8 @@ Sound click() {
     for (size_t i = 0; i < s.samples.size(); ++i) {
         double t = double(i) / kRate;
         double env = std::exp(-t / 0.006);
-        s.samples[i] = float(env * (0.6 * std::sin(2 * M_PI * 2400 * t) + 0.4 * std::sin(2 * M_PI * 1200 * t) +
-                                    0.3 * rnd.range(-1, 1)));
+        s.samples[i] = float(env * (0.6 * std::sin(2 * M_PI * 2400 * t) +
+                                    0.4 * std::sin(2 * M_PI * 1200 * t) + 0.3 * rnd.range(-1, 1)));
     }
     normalise(s, 0.7);
     fadeEnds(s, 0.0005, 0.01);
@@ -162,7 +165,8 @@ Sound brakeSqueal() {
 struct Vowel {
     double f1, f2, f3;
 };
-Sound groan(double seconds, double pitchFrom, double pitchTo, Vowel from, Vowel to, double breath, uint32_t seed) {
+Sound groan(double seconds, double pitchFrom, double pitchTo, Vowel from, Vowel to, double breath,
+            uint32_t seed) {
     Sound s = blank(seconds);
     Random rnd(seed);
     Resonator r1, r2, r3;
@@ -199,7 +203,8 @@ Sound airHorn() {
         double t = double(i) / kRate;
         double v = 0;
         for (int k = 0; k < 3; ++k) {
-            double f = tones[k] * (1 + 0.004 * std::sin(2 * M_PI * (5 + k) * t)) * (t < 0.05 ? 0.92 + 1.6 * t : 1.0);
+            double f =
+                tones[k] * (1 + 0.004 * std::sin(2 * M_PI * (5 + k) * t)) * (t < 0.05 ? 0.92 + 1.6 * t : 1.0);
             phase[k] += f / kRate;
             phase[k] -= std::floor(phase[k]);
             v += 2 * phase[k] - 1;  // sawtooth: the rasp of a horn

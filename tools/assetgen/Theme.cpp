@@ -10,13 +10,15 @@ namespace {
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
+    if (a == std::string::npos)
+        return "";
     size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
 }
 
 Colour parseColour(const std::string& v) {
-    if (v.size() != 7 || v[0] != '#') throw std::runtime_error("bad colour '" + v + "'");
+    if (v.size() != 7 || v[0] != '#')
+        throw std::runtime_error("bad colour '" + v + "'");
     auto h = [&](int i) { return std::stoi(v.substr(size_t(i), 2), nullptr, 16) / 255.0; };
     return {h(1), h(3), h(5), 1.0};
 }
@@ -40,9 +42,11 @@ std::map<std::string, std::string> readKeyValues(const std::filesystem::path& pa
     for (std::string line : readLines(path)) {
         // Whole-line comments only: colour values themselves start with '#'.
         std::string t = trim(line);
-        if (t.empty() || t[0] == '#') continue;
+        if (t.empty() || t[0] == '#')
+            continue;
         size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos)
+            continue;
         out[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
     }
     return out;
@@ -50,11 +54,13 @@ std::map<std::string, std::string> readKeyValues(const std::filesystem::path& pa
 
 std::vector<std::string> readLines(const std::filesystem::path& path) {
     std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -64,14 +70,20 @@ Theme::Theme(const std::filesystem::path& cfg) : values_(readKeyValues(cfg)) {}
 
 std::string Theme::text(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) throw std::runtime_error("theme has no '" + key + "'");
+    if (it == values_.end())
+        throw std::runtime_error("theme has no '" + key + "'");
     return it->second;
 }
-Colour Theme::colour(const std::string& key) const { return parseColour(text(key)); }
-double Theme::number(const std::string& key) const { return std::stod(text(key)); }
+Colour Theme::colour(const std::string& key) const {
+    return parseColour(text(key));
+}
+double Theme::number(const std::string& key) const {
+    return std::stod(text(key));
+}
 
 TextStyle Theme::label(double size) const {
-    return {text("font_bold"), size, true, colour("text"), colour("text_shadow"), size >= 14 ? 3.0 : 2.0, false};
+    return {text("font_bold"),      size, true, colour("text"), colour("text_shadow"),
+            size >= 14 ? 3.0 : 2.0, false};
 }
 TextStyle Theme::labelDark(double size) const {
     return {text("font_bold"), size, true, colour("text_shadow"), colour("accent_light"), 0.0, false};
@@ -127,7 +139,9 @@ void Theme::drawScene(cairo_t* cr, int w, int h, uint32_t seed, double horizonY,
     struct Layer {
         const char* key;
         double base, amp, scale;
-    } layers[] = {{"hill_far", horizonY - 6, 10, 40}, {"hill_mid", horizonY + 10, 12, 28}, {"hill_near", horizonY + 30, 8, 22}};
+    } layers[] = {{"hill_far", horizonY - 6, 10, 40},
+                  {"hill_mid", horizonY + 10, 12, 28},
+                  {"hill_near", horizonY + 30, 8, 22}};
     uint32_t s = seed * 7 + 3;
     for (const Layer& l : layers) {
         cairo_move_to(cr, 0, h);
@@ -251,8 +265,10 @@ void drawText(cairo_t* cr, const TextStyle& style, double x, double y, const std
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
     double w = ext.x_advance;
-    if (align == Align::Centre) x -= w / 2;
-    if (align == Align::Right) x -= w;
+    if (align == Align::Centre)
+        x -= w / 2;
+    if (align == Align::Right)
+        x -= w;
     x = std::round(x);
     y = std::round(y);
     if (style.shadow) {

@@ -54,9 +54,9 @@ class Theme {
 
     Colour panel() const { return colour("panel").withAlpha(number("panel_alpha")); }
 
-    TextStyle label(double size) const;       // cream on dark outline, bold
-    TextStyle labelDark(double size) const;   // dark text on light (pressed) surfaces
-    TextStyle labelDim(double size) const;    // disabled
+    TextStyle label(double size) const;      // cream on dark outline, bold
+    TextStyle labelDark(double size) const;  // dark text on light (pressed) surfaces
+    TextStyle labelDim(double size) const;   // disabled
 
     // Sky, sun and three layers of hills over the whole canvas; the ground line sits near groundY.
     void drawScene(cairo_t* cr, int w, int h, uint32_t seed, double horizonY, double sunX) const;

@@ -17,7 +17,8 @@ std::vector<uint8_t> encodeWav(const Sound& sound) {
     auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
     uint32_t dataBytes = uint32_t(sound.samples.size() * 2);
     tag("RIFF"), u32(36 + dataBytes), tag("WAVE");
-    tag("fmt "), u32(16), u16(1), u16(1), u32(uint32_t(sound.rate)), u32(uint32_t(sound.rate) * 2), u16(2), u16(16);
+    tag("fmt "), u32(16), u16(1), u16(1), u32(uint32_t(sound.rate)), u32(uint32_t(sound.rate) * 2), u16(2),
+        u16(16);
     tag("data"), u32(dataBytes);
     for (float s : sound.samples) u16(uint16_t(toPcm16(s)));
     return out;

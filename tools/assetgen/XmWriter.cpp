@@ -21,12 +21,15 @@ struct Bytes {
 
 int xmNote(const std::string& name) {
     static const char* names = "C-C#D-D#E-F-F#G-G#A-A#B-";
-    if (name.size() < 2) throw std::runtime_error("bad note " + name);
+    if (name.size() < 2)
+        throw std::runtime_error("bad note " + name);
     std::string key = name.substr(0, name.size() - 1);
-    if (key.size() == 1) key += '-';
+    if (key.size() == 1)
+        key += '-';
     int octave = name.back() - '0';
     for (int i = 0; i < 12; ++i)
-        if (key == std::string(names + 2 * i, 2)) return octave * 12 + i + 1;
+        if (key == std::string(names + 2 * i, 2))
+            return octave * 12 + i + 1;
     throw std::runtime_error("bad note " + name);
 }
 
@@ -49,7 +52,8 @@ std::vector<uint8_t> encodeXm(const XmModule& m) {
     for (size_t i = 0; i < 256; ++i) b.u8(i < m.order.size() ? m.order[i] : 0);
 
     for (const XmPattern& p : m.patterns) {
-        if (p.cells.size() != size_t(p.rows) * size_t(m.channels)) throw std::runtime_error("pattern size mismatch");
+        if (p.cells.size() != size_t(p.rows) * size_t(m.channels))
+            throw std::runtime_error("pattern size mismatch");
         Bytes data;
         for (const XmCell& c : p.cells) {
             // Empty cells pack to one byte; others are written in full.

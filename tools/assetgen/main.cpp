@@ -15,34 +15,43 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i];
         std::string v = argv[i + 1];
-        if (k == "--assets") assets = v;
-        else if (k == "--out") out = v;
-        else if (k == "--thumbs") thumbs = v;
-        else if (k == "--ffmpeg") ffmpeg = v;
-        else if (k == "--sheets") sheets = v;
-        else if (k == "--only") only = v;
+        if (k == "--assets")
+            assets = v;
+        else if (k == "--out")
+            out = v;
+        else if (k == "--thumbs")
+            thumbs = v;
+        else if (k == "--ffmpeg")
+            ffmpeg = v;
+        else if (k == "--sheets")
+            sheets = v;
+        else if (k == "--only")
+            only = v;
         else {
             std::cerr << "assetgen: unknown option " << k << "\n";
             return 2;
         }
     }
     if (assets.empty() || out.empty()) {
-        std::cerr << "usage: kavrok-assetgen --assets DIR --out DIR [--thumbs DIR] [--ffmpeg PATH] [--sheets DIR]\n";
+        std::cerr << "usage: kavrok-assetgen --assets DIR --out DIR [--thumbs DIR] [--ffmpeg PATH] [--sheets "
+                     "DIR]\n";
         return 2;
     }
     try {
         assetgen::Context ctx(assets, out, thumbs, ffmpeg);
         const std::vector<std::pair<std::string, std::function<void(assetgen::Context&)>>> steps = {
-            {"fonts", assetgen::generateFonts}, {"gui", assetgen::generateGui},
+            {"fonts", assetgen::generateFonts},     {"gui", assetgen::generateGui},
             {"parts", assetgen::generateGameParts}, {"help", assetgen::generateHelp},
-            {"sounds", assetgen::generateSounds}, {"music", assetgen::generateMusic},
-            {"movie", assetgen::generateMovie}, {"files", assetgen::generateGameFiles},
+            {"sounds", assetgen::generateSounds},   {"music", assetgen::generateMusic},
+            {"movie", assetgen::generateMovie},     {"files", assetgen::generateGameFiles},
         };
         for (const auto& [name, step] : steps) {
-            if (!only.empty() && only != name) continue;
+            if (!only.empty() && only != name)
+                continue;
             step(ctx);
         }
-        if (!sheets.empty()) assetgen::generateContactSheets(ctx, sheets);
+        if (!sheets.empty())
+            assetgen::generateContactSheets(ctx, sheets);
         std::cout << "assetgen: wrote " << ctx.written().size() << " files into " << out << "\n";
     } catch (const std::exception& e) {
         std::cerr << "assetgen: error: " << e.what() << "\n";

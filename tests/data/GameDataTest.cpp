@@ -1,0 +1,504 @@
+// The generated game data: every file the game loads exists, decodes with the libraries the game
+// uses, and has the shape its code expects; regenerating gives the same bytes.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <mikmod.h>
+extern "C" {
+#include <inttypes.h>
+#include <mpeg2dec/mpeg2.h>
+}
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGame = KAVROK_GAME_DATA_DIR;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface loadRgba(const fs::path& path) {
+    Surface raw(IMG_Load(path.c_str()));
+    if (!raw)
+        return nullptr;
+    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+uint32_t rgbAt(SDL_Surface* s, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+enum class Shape { Picture, Page, Strip, AlphaStrip };
+struct PictureCase {
+    const char* file;
+    Shape shape;
+    int frames;  // for strips
+};
+
+// The data manifest: every picture the game loads and the shape its code cuts it into.
+const PictureCase kPictures[] = {
+    {"gfx/game/axis_f.bmp", Shape::Picture, 1},
+    {"gfx/game/axis_r.bmp", Shape::Picture, 1},
+    {"gfx/game/body.bmp", Shape::Picture, 1},
+    {"gfx/game/frame.bmp", Shape::Picture, 1},
+    {"gfx/game/fullarm.bmp", Shape::Picture, 1},
+    {"gfx/game/fullleg.bmp", Shape::Picture, 1},
+    {"gfx/game/head.bmp", Shape::Picture, 1},
+    {"gfx/game/wheel_f.bmp", Shape::Picture, 1},
+    {"gfx/game/wheel_r.bmp", Shape::Picture, 1},
+    {"gfx/game/info/score_0.png", Shape::Picture, 1},
+    {"gfx/game/info/score_1.png", Shape::Picture, 1},
+    {"gfx/game/info/score_2.png", Shape::Picture, 1},
+    {"gfx/game/info/score_3.png", Shape::Picture, 1},
+    {"gfx/game/info/score_5.png", Shape::Picture, 1},
+    {"gui/backbutton.png", Shape::Strip, 2},
+    {"gui/backbutton_hoekje.png", Shape::Strip, 2},
+    {"gui/bike_anim.png", Shape::Strip, 25},
+    {"gui/bikeadjustments.png", Shape::Page, 1},
+    {"gui/bikeadjustments_1.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_2.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_3.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_4.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_5.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_6.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_adjust.png", Shape::AlphaStrip, 1},
+    {"gui/bikeadjustments_backbutton.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_cheat_check.png", Shape::Strip, 4},
+    {"gui/bikeadjustments_default.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_header.png", Shape::AlphaStrip, 1},
+    {"gui/bikeadjustments_popup.png", Shape::Picture, 1},
+    {"gui/bikeadjustments_popup_no.png", Shape::Strip, 2},
+    {"gui/bikeadjustments_popup_yes.png", Shape::Strip, 2},
+    {"gui/credits.jpg", Shape::Page, 1},
+    {"gui/credits_alpha.png", Shape::Page, 1},
+    {"gui/credits_header.png", Shape::AlphaStrip, 1},
+    {"gui/extralevels.png", Shape::Page, 1},
+    {"gui/extralevels_gobutton.png", Shape::Strip, 2},
+    {"gui/extralevels_gobutton_tab.png", Shape::AlphaStrip, 1},
+    {"gui/extralevels_leftbutton.png", Shape::Strip, 2},
+    {"gui/extralevels_rightbutton.png", Shape::Strip, 2},
+    {"gui/help_1.jpg", Shape::Page, 1},
+    {"gui/help_2.jpg", Shape::Page, 1},
+    {"gui/help_3.jpg", Shape::Page, 1},
+    {"gui/help_header.png", Shape::AlphaStrip, 1},
+    {"gui/ingamemenu.png", Shape::AlphaStrip, 1},
+    {"gui/keyconfig.png", Shape::Page, 1},
+    {"gui/keyconfig_accelerate.png", Shape::Strip, 4},
+    {"gui/keyconfig_back.png", Shape::Strip, 2},
+    {"gui/keyconfig_brake.png", Shape::Strip, 4},
+    {"gui/keyconfig_default.png", Shape::Strip, 2},
+    {"gui/keyconfig_leanbackward.png", Shape::Strip, 4},
+    {"gui/keyconfig_leanforward.png", Shape::Strip, 4},
+    {"gui/keyconfig_left_1.png", Shape::Strip, 2},
+    {"gui/keyconfig_left_2.png", Shape::Strip, 2},
+    {"gui/keyconfig_right_1.png", Shape::Strip, 2},
+    {"gui/keyconfig_right_2.png", Shape::Strip, 2},
+    {"gui/levelchoice.png", Shape::Page, 1},
+    {"gui/levelchoice_header.png", Shape::AlphaStrip, 1},
+    {"gui/levelend_lose.jpg", Shape::Picture, 1},
+    {"gui/levelend_ok.png", Shape::Strip, 2},
+    {"gui/levelend_viewreplay.png", Shape::Strip, 2},
+    {"gui/levelend_win.jpg", Shape::Picture, 1},
+    {"gui/levelintro.png", Shape::Page, 1},
+    {"gui/levelintro_bikeadjustments.png", Shape::Strip, 2},
+    {"gui/loadingicon.png", Shape::Picture, 1},
+    {"gui/mainmenu.png", Shape::Page, 1},
+    {"gui/mainmenu_tabs.png", Shape::AlphaStrip, 5},
+    {"gui/mainmenu_play.png", Shape::Strip, 2},
+    {"gui/mainmenu_options.png", Shape::Strip, 2},
+    {"gui/mainmenu_help.png", Shape::Strip, 2},
+    {"gui/mainmenu_credits.png", Shape::Strip, 2},
+    {"gui/mainmenu_exit.png", Shape::Strip, 2},
+    {"gui/menu_tab.png", Shape::AlphaStrip, 1},
+    {"gui/options_12bit.png", Shape::Strip, 4},
+    {"gui/options_hand.png", Shape::Strip, 4},
+    {"gui/options_header.png", Shape::AlphaStrip, 1},
+    {"gui/options_keyconfig.png", Shape::Strip, 2},
+    {"gui/options_music.png", Shape::Strip, 2},
+    {"gui/options_music_slider.png", Shape::Strip, 2},
+    {"gui/options_soundfx.png", Shape::Strip, 4},
+    {"gui/playmenu.png", Shape::Page, 1},
+    {"gui/playmenu_bike_adjustment.png", Shape::Strip, 2},
+    {"gui/playmenu_championship.png", Shape::Strip, 2},
+    {"gui/playmenu_extra_tracks.png", Shape::Strip, 3},
+    {"gui/playmenu_free_ride.png", Shape::Strip, 2},
+    {"gui/playmenu_header.png", Shape::AlphaStrip, 1},
+    {"gui/playmenu_tabs.png", Shape::AlphaStrip, 4},
+    {"gui/replay.png", Shape::Strip, 2},
+    {"icon.png", Shape::Picture, 1},
+};
+
+class GameData : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+};
+
+TEST_F(GameData, EveryPictureDecodesWithTheShapeItsCodeCutsItInto) {
+    for (const PictureCase& c : kPictures) {
+        SCOPED_TRACE(c.file);
+        Surface s = loadRgba(kGame / c.file);
+        ASSERT_TRUE(s) << IMG_GetError();
+        ASSERT_GT(s->w, 0);
+        switch (c.shape) {
+            case Shape::Page:
+                EXPECT_EQ(s->w, 320);
+                EXPECT_EQ(s->h, 240);
+                break;
+            case Shape::Strip:
+                EXPECT_EQ(s->h % c.frames, 0) << "height " << s->h;
+                break;
+            case Shape::AlphaStrip:
+                EXPECT_EQ(s->h % 2, 0) << "height " << s->h;
+                EXPECT_EQ((s->h / 2) % c.frames, 0) << "height " << s->h;
+                break;
+            case Shape::Picture:
+                break;
+        }
+    }
+}
+
+// Sizes the game's code depends on beyond the frame counts.
+TEST_F(GameData, PicturesFitTheCoordinatesTheGameDrawsThemAt) {
+    struct Fit {
+        const char* file;
+        int width, height;  // exact size of one frame (colour half for alpha pictures); 0: not fixed
+        int frames;
+        bool alpha;
+    } fits[] = {
+        {"gui/bike_anim.png", 134, 80, 25, false},            // tap rectangle 169..301 x 61..139 at (168, 60)
+        {"gui/bikeadjustments_adjust.png", 58, 40, 1, true},  // pivot (29, 32), band 9..49
+        {"gui/levelend_win.jpg", 320, 204, 1, false},         // leaves the buttons at y 205 visible
+        {"gui/levelend_lose.jpg", 320, 204, 1, false},
+        {"gui/loadingicon.png", 80, 80, 1, false},         // drawn at (120, 80)
+        {"gui/replay.png", 40, 16, 2, false},              // drawn at (280, 0)
+        {"gui/keyconfig_right_1.png", 60, 117, 2, false},  // over stylus zone A, x 261..319, y 0..120
+        {"gui/keyconfig_right_2.png", 60, 117, 2, false},
+        {"gui/mainmenu_tabs.png", 135, 18, 5, true},  // tabs at x 185, 20 rows apart
+    };
+    for (const Fit& f : fits) {
+        SCOPED_TRACE(f.file);
+        Surface s = loadRgba(kGame / f.file);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->w, f.width);
+        EXPECT_EQ((f.alpha ? s->h / 2 : s->h) / f.frames, f.height);
+    }
+    // The in-game menu picture must hold its three entries (y 50 to 129 on screen, drawn from y 18).
+    Surface menu = loadRgba(kGame / "gui/ingamemenu.png");
+    ASSERT_TRUE(menu);
+    EXPECT_GE(18 + menu->h / 2, 130);
+    // The dial's band: the needle pivot lies on the picture, 23 pixels below its top at least.
+    Surface dial = loadRgba(kGame / "gui/bikeadjustments_adjust.png");
+    ASSERT_TRUE(dial);
+    EXPECT_GE(dial->w, 50);
+    EXPECT_GE(dial->h / 2, 33);
+}
+
+// Buttons are drawn without a colour key, cut from the page under them: a button shared by
+// several pages needs the same pixels under it on each of them.
+TEST_F(GameData, PagesSharingAButtonMatchUnderIt) {
+    struct Shared {
+        const char* button;
+        int x, y;
+        std::vector<const char*> pages;
+    } cases[] = {
+        {"gui/backbutton.png", 0, 211, {"gui/levelchoice.png", "gui/levelintro.png", "gui/extralevels.png"}},
+        {"gui/extralevels_gobutton.png", 242, 205, {"gui/levelintro.png", "gui/extralevels.png"}},
+    };
+    for (const Shared& c : cases) {
+        SCOPED_TRACE(c.button);
+        Surface b = loadRgba(kGame / c.button);
+        ASSERT_TRUE(b);
+        Surface first = loadRgba(kGame / c.pages[0]);
+        ASSERT_TRUE(first);
+        for (size_t i = 1; i < c.pages.size(); ++i) {
+            Surface other = loadRgba(kGame / c.pages[i]);
+            ASSERT_TRUE(other);
+            int differing = 0;
+            for (int y = c.y; y < std::min(240, c.y + b->h / 2); ++y)
+                for (int x = c.x; x < std::min(320, c.x + b->w); ++x)
+                    differing += rgbAt(first.get(), x, y) != rgbAt(other.get(), x, y);
+            EXPECT_EQ(differing, 0) << c.pages[i];
+        }
+    }
+}
+
+// The kit's bitmap font format: a marker row with 95 pure green cell starts, glyphs on magenta below.
+TEST_F(GameData, FontsHoldNinetyFiveMarkedGlyphCells) {
+    for (const char* file : {"gui/level_font.png", "gui/credits_font.png", "gui/ingame_font.png",
+                             "gui/ingame_font_highlight.png"}) {
+        SCOPED_TRACE(file);
+        Surface s = loadRgba(kGame / file);
+        ASSERT_TRUE(s);
+        std::vector<int> markers;
+        int stray = 0;
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t p = rgbAt(s.get(), x, 0);
+            if (p == 0x00ff00)
+                markers.push_back(x);
+            else
+                stray += p != 0xff00ff;
+        }
+        ASSERT_EQ(markers.size(), 95u);
+        EXPECT_EQ(markers.front(), 0);
+        EXPECT_EQ(stray, 0);
+        // Each glyph cell but the space holds some ink.
+        for (size_t g = 1; g < markers.size(); ++g) {
+            int end = g + 1 < markers.size() ? markers[g + 1] : s->w, ink = 0;
+            for (int y = 1; y < s->h; ++y)
+                for (int x = markers[g]; x < end; ++x) ink += rgbAt(s.get(), x, y) != 0xff00ff;
+            EXPECT_GT(ink, 0) << "character " << char(32 + g);
+        }
+    }
+    // The highlight font is drawn over the plain one: the same cells.
+    Surface plain = loadRgba(kGame / "gui/ingame_font.png"),
+            high = loadRgba(kGame / "gui/ingame_font_highlight.png");
+    ASSERT_TRUE(plain && high);
+    EXPECT_EQ(plain->w, high->w);
+    EXPECT_EQ(plain->h, high->h);
+}
+
+// Colour-keyed pictures: transparent around the shape, and the shape itself present.
+TEST_F(GameData, ColourKeyedPicturesHaveTransparencyAndContent) {
+    for (const char* file :
+         {"gfx/game/wheel_f.bmp", "gfx/game/wheel_r.bmp", "gfx/game/frame.bmp", "gfx/game/body.bmp",
+          "gfx/game/head.bmp", "gfx/game/fullarm.bmp", "gfx/game/fullleg.bmp", "gfx/game/axis_f.bmp",
+          "gfx/game/axis_r.bmp", "gui/loadingicon.png"}) {
+        SCOPED_TRACE(file);
+        Surface s = loadRgba(kGame / file);
+        ASSERT_TRUE(s);
+        int key = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) key += rgbAt(s.get(), x, y) == 0xff00ff;
+        EXPECT_EQ(rgbAt(s.get(), 0, 0), 0xff00ffu) << "corner should be transparent";
+        EXPECT_GT(key, 0);
+        EXPECT_LT(key, s->w * s->h * 9 / 10) << "hardly anything drawn";
+    }
+}
+
+struct Wav {
+    int rate = 0, channels = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+Wav readWav(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Wav w;
+    auto u16 = [&](size_t o) { return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8; };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    if (d.size() < 44 || std::string(d.begin(), d.begin() + 4) != "RIFF")
+        return w;
+    for (size_t o = 12; o + 8 <= d.size();) {
+        std::string id(d.begin() + long(o), d.begin() + long(o) + 4);
+        uint32_t size = u32(o + 4);
+        if (id == "fmt ") {
+            w.channels = int(u16(o + 10)), w.rate = int(u32(o + 12)), w.bits = int(u16(o + 22));
+        } else if (id == "data") {
+            for (size_t i = 0; i + 1 < size && o + 8 + i + 1 < d.size(); i += 2)
+                w.samples.push_back(int16_t(u16(o + 8 + i)));
+        }
+        o += 8 + size + (size & 1);
+    }
+    return w;
+}
+
+class Sound : public GameData {
+  protected:
+    static void SetUpTestSuite() {
+        MikMod_RegisterDriver(&drv_nos);
+        MikMod_RegisterLoader(&load_xm);
+        MikMod_RegisterLoader(&load_mod);
+        md_mode |= DMODE_SOFT_SNDFX | DMODE_SOFT_MUSIC;
+        ASSERT_EQ(MikMod_Init(""), 0) << MikMod_strerror(MikMod_errno);
+        MikMod_SetNumVoices(8, 8);
+    }
+    static void TearDownTestSuite() { MikMod_Exit(); }
+};
+
+const char* const kSounds[] = {"click", "whoosh", "idle", "high",    "brake",     "accel",
+                               "rem",   "ugh",    "ugh2", "airhorn", "introvideo"};
+
+TEST_F(Sound, EveryEffectLoadsInMikModAsSixteenBitMono) {
+    for (const char* name : kSounds) {
+        fs::path p = kGame / "sfx" / (std::string(name) + ".wav");
+        SCOPED_TRACE(p.string());
+        SAMPLE* s = Sample_Load(p.c_str());
+        ASSERT_NE(s, nullptr) << MikMod_strerror(MikMod_errno);
+        EXPECT_GT(s->length, 100u);
+        Sample_Free(s);
+        Wav w = readWav(p);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
+    }
+}
+
+// The engine loops repeat over their whole length: the step across the seam must be no bigger than
+// the steps inside, or every repeat clicks. The one-shot sounds start and end near silence.
+TEST_F(Sound, LoopsJoinWithoutAClickAndOneShotsEndSilently) {
+    for (const char* name : {"idle", "high"}) {
+        SCOPED_TRACE(name);
+        Wav w = readWav(kGame / "sfx" / (std::string(name) + ".wav"));
+        ASSERT_GT(w.samples.size(), 1000u);
+        int maxStep = 0;
+        for (size_t i = 1; i < w.samples.size(); ++i)
+            maxStep = std::max(maxStep, std::abs(w.samples[i] - w.samples[i - 1]));
+        int seam = std::abs(w.samples.front() - w.samples.back());
+        EXPECT_LE(seam, maxStep);
+        EXPECT_GT(maxStep, 500) << "loop nearly silent";
+    }
+    for (const char* name :
+         {"click", "whoosh", "brake", "accel", "rem", "ugh", "ugh2", "airhorn", "introvideo"}) {
+        SCOPED_TRACE(name);
+        Wav w = readWav(kGame / "sfx" / (std::string(name) + ".wav"));
+        ASSERT_FALSE(w.samples.empty());
+        EXPECT_LT(std::abs(w.samples.front()), 600);
+        EXPECT_LT(std::abs(w.samples.back()), 600);
+    }
+    Wav a = readWav(kGame / "sfx/ugh.wav"), b = readWav(kGame / "sfx/ugh2.wav");
+    EXPECT_NE(a.samples, b.samples) << "the two groans must differ";
+}
+
+TEST_F(Sound, MusicLoadsInMikModAsAMultiPatternModuleForEightVoices) {
+    MODULE* m = Player_Load((kGame / "music/menu.xm").c_str(), 64, 0);
+    ASSERT_NE(m, nullptr) << MikMod_strerror(MikMod_errno);
+    EXPECT_GE(m->numpat, 2);
+    EXPECT_GE(m->numpos, 4);
+    EXPECT_LE(m->numchn, 8) << "the game mixes music on 8 voices";
+    EXPECT_GE(m->numins, 4);
+    Player_Free(m);
+}
+
+struct MovieInfo {
+    int pictures = 0, width = 0, height = 0;
+    unsigned framePeriod = 0;
+};
+
+MovieInfo decodeMovie(const fs::path& path) {
+    MovieInfo info;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f)
+        return info;
+    mpeg2dec_t* dec = mpeg2_init();
+    const mpeg2_info_t* mi = mpeg2_info(dec);
+    std::vector<uint8_t> buf(4096);
+    for (bool done = false; !done;) {
+        mpeg2_state_t state = mpeg2_parse(dec);
+        switch (state) {
+            case STATE_BUFFER: {
+                size_t n = std::fread(buf.data(), 1, buf.size(), f.get());
+                if (n == 0)
+                    done = true;
+                mpeg2_buffer(dec, buf.data(), buf.data() + n);
+                break;
+            }
+            case STATE_SEQUENCE:
+                info.width = int(mi->sequence->width), info.height = int(mi->sequence->height);
+                info.framePeriod = mi->sequence->frame_period;
+                break;
+            case STATE_SLICE:
+            case STATE_END:
+            case STATE_INVALID_END:
+                if (mi->display_fbuf)
+                    ++info.pictures;
+                break;
+            default:
+                break;
+        }
+    }
+    mpeg2_close(dec);
+    return info;
+}
+
+TEST_F(GameData, IntroMovieDecodesWithLibmpeg2AndMatchesItsSoundtrack) {
+    MovieInfo m = decodeMovie(kGame / "gfx/intro.m1v");
+    EXPECT_EQ(m.width, 320);
+    EXPECT_EQ(m.height, 240);
+    EXPECT_EQ(m.framePeriod, 27000000u / 12) << "12 pictures per second";
+    EXPECT_GE(m.pictures, 60);
+    EXPECT_LE(m.pictures, 120);
+    Wav w = readWav(kGame / "sfx/introvideo.wav");
+    ASSERT_GT(w.rate, 0);
+    double movieSeconds = m.pictures / 12.0, soundSeconds = double(w.samples.size()) / w.rate;
+    EXPECT_NEAR(soundSeconds, movieSeconds, 1.0 / 12);
+}
+
+TEST_F(GameData, DefaultSettingsHoldEveryKeyInKeyEqualsValueForm) {
+    std::ifstream in(kGame / "main.cfg");
+    ASSERT_TRUE(in);
+    std::map<std::string, std::string> values;
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find(" = ");
+        ASSERT_NE(eq, std::string::npos) << line;
+        values[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    const std::map<std::string, std::string> expected = {
+        {"rear_pressure", "0.000000"},
+        {"front_pressure", "0.000000"},
+        {"rear_spring", "1.000000"},
+        {"front_spring", "1.000000"},
+        {"engine", "0.800000"},
+        {"driver_speed", "0.714286"},
+        {"cheat", "0"},
+        {"right_handed", "0"},
+        {"dither", "0"},
+        {"lean_backward_code", "0"},
+        {"lean_forward_code", "0"},
+        {"accelerate_code", "0"},
+        {"brake_code", "0"},
+        {"sound_enabled", "1"},
+        {"music_volume", "96"},
+        {"level", "0"},
+        {"moon", "0"},
+    };
+    EXPECT_EQ(values, expected);
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Two runs of the generator from the same sources give the same bytes, file for file.
+TEST_F(GameData, GenerationIsDeterministic) {
+    fs::path base = fs::temp_directory_path() / ("kavrok-data-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    std::vector<fs::path> runs = {base / "a", base / "b"};
+    for (const fs::path& out : runs) {
+        std::string cmd = std::string("'") + KAVROK_ASSETGEN + "' --assets '" + KAVROK_ASSETS_DIR +
+                          "' --out '" + out.string() + "' --ffmpeg '" + KAVROK_FFMPEG_PATH + "' > /dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(runs[0])) {
+        if (!e.is_regular_file())
+            continue;
+        ++files;
+        fs::path rel = fs::relative(e.path(), runs[0]);
+        SCOPED_TRACE(rel.string());
+        ASSERT_TRUE(fs::exists(runs[1] / rel));
+        EXPECT_TRUE(readAll(e.path()) == readAll(runs[1] / rel)) << "differs between two runs";
+    }
+    EXPECT_GT(files, 100);
+    fs::remove_all(base);
+}
+
+}  // namespace
