@@ -1,0 +1,171 @@
+#include "game/LevelList.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/ErrorReporter.h"
+#include "core/ConfigFile.h"
+#include "platform/Paths.h"
+#include "platform/System.h"
+#include "sound/SoundManager.h"
+#include "toolkit/ImageLoader.h"
+
+// The program's global objects the level list reaches.
+ErrorReporter errorReporter;
+ImageLoader imageLoader;
+SoundManager soundManager;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+std::string Description(const std::string& name) {
+    return "fore = " + name + "_fore.png\nback = " + name + "_back.jpg\nalpha = " + name +
+           "_alpha.png\npreview = " + name + "_preview.jpg\ntip1 = first tip of " + name +
+           "\ntip2 = second tip\n";
+}
+
+// Files beside the test program (the device root), each test with names of its own.
+class LevelListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tag = std::to_wstring(::getpid()) + L"_" +
+              platform::Widen(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        configName = L"levels_" + tag + L".cfg";
+        list.configPath = configName;
+    }
+
+    void TearDown() override {
+        fs::remove(root / configName);
+        if (!scanFolder.empty()) {
+            fs::remove_all(root / scanFolder);
+        }
+    }
+
+    const fs::path root = platform::ExecutableFolder();
+    std::wstring tag;
+    std::wstring configName;
+    std::wstring scanFolder;
+    LevelList list;
+};
+
+TEST_F(LevelListTest, AvailabilityFollowsTheOpenStages) {
+    list.level = 2;
+    struct Case {
+        int row, column;
+        bool championship;
+        int stage;
+        bool available;
+    };
+    const Case cases[] = {
+        // Free ride: every track of the open stages.
+        {0, 0, false, -1, true},
+        {2, 2, false, -1, true},
+        {3, 0, false, -1, false},
+        // Choosing where the championship starts: the first race of each open stage.
+        {0, 0, true, -1, true},
+        {1, 0, true, -1, true},
+        {2, 0, true, -1, true},
+        {2, 1, true, -1, false},
+        {3, 0, true, -1, false},
+        // During stage 1 (races 3 to 5): its three tracks and no other.
+        {1, 0, true, 3, true},
+        {1, 1, true, 4, true},
+        {1, 2, true, 5, true},
+        {0, 0, true, 4, false},
+        {2, 0, true, 5, false},
+        {4, 0, true, 14, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(list.IsAvailable(c.row, c.column, c.championship, c.stage), c.available)
+            << c.row << "," << c.column << " championship " << c.championship << " stage " << c.stage;
+    }
+    EXPECT_EQ(LevelList::StageRetries(0), 3);
+    EXPECT_EQ(LevelList::StageRetries(4), 3);
+}
+
+TEST_F(LevelListTest, ScanFindsDescriptionsInNestedFoldersWhateverTheirCase) {
+    scanFolder = L"levscan_" + tag;
+    WriteText(root / scanFolder / "deep" / "nested" / "hill_kv.lev", Description("hill"));
+    WriteText(root / scanFolder / "Lake_Kv.Level", Description("lake"));
+    WriteText(root / scanFolder / "notes_kv.txt", Description("notes"));
+    WriteText(root / scanFolder / "deep" / "readme.txt", "nothing = here\n");
+
+    list.Scan(L"\\" + scanFolder);
+
+    ASSERT_EQ(list.extraTracks.size(), 2u);
+    // The folder's own listing order decides which comes first.
+    const bool hillFirst = std::wstring(list.extraTracks[0].tip1) == L"first tip of hill";
+    const TrackRecord& hill = list.extraTracks[hillFirst ? 0 : 1];
+    const TrackRecord& lake = list.extraTracks[hillFirst ? 1 : 0];
+    const std::wstring hillFolder = L"\\" + scanFolder + L"\\deep\\nested\\";
+    EXPECT_EQ(std::wstring(hill.alphaPath), hillFolder + L"hill_alpha.png");
+    EXPECT_EQ(std::wstring(hill.forePath), hillFolder + L"hill_fore.png");
+    EXPECT_EQ(std::wstring(hill.backPath), hillFolder + L"hill_back.jpg");
+    EXPECT_EQ(std::wstring(hill.previewPath), hillFolder + L"hill_preview.jpg");
+    EXPECT_EQ(std::wstring(hill.tip1), L"first tip of hill") << "the upper-cased name still opens the file";
+    EXPECT_EQ(std::wstring(hill.tip2), L"second tip");
+    EXPECT_EQ(hill.trackNumber, -1);
+    EXPECT_FALSE(hill.lowGravity);
+    EXPECT_EQ(std::wstring(lake.alphaPath), L"\\" + scanFolder + L"\\lake_alpha.png");
+    EXPECT_EQ(std::wstring(lake.tip1), L"first tip of lake");
+}
+
+TEST_F(LevelListTest, SecretTrackComesFirstOnceUnlockedAndIsAddedOnlyOnce) {
+    WriteText(root / "extra_tracks" / "moon_x.tra", Description("moon"));
+    WriteText(root / configName, "sound_enabled = 1\nlevel = 3\nmoon = 1\n");
+    list.Load();
+    EXPECT_EQ(list.level, 3);
+    ASSERT_FALSE(list.extraTracks.empty());
+    EXPECT_TRUE(list.extraTracks[0].lowGravity);
+    EXPECT_EQ(std::wstring(list.extraTracks[0].alphaPath), L"extra_tracks\\moon_alpha.png");
+    const std::size_t found = list.extraTracks.size();
+    list.UnlockSecret();
+    EXPECT_EQ(list.extraTracks.size(), found);
+
+    LevelList locked;
+    locked.configPath = configName;
+    WriteText(root / configName, "sound_enabled = 1\nlevel = 3\nmoon = 0\n");
+    locked.Load();
+    for (const TrackRecord& record : locked.extraTracks) {
+        EXPECT_FALSE(record.lowGravity);
+    }
+    const std::size_t before = locked.extraTracks.size();
+    locked.UnlockSecret();
+    locked.UnlockSecret();
+    ASSERT_EQ(locked.extraTracks.size(), before + 1);
+    EXPECT_TRUE(locked.extraTracks.back().lowGravity);
+
+    ConfigFile saved;
+    saved.LoadFile(root / configName);
+    EXPECT_EQ(saved.GetInt("moon"), 1);
+    EXPECT_EQ(saved.GetInt("level"), 3);
+    EXPECT_EQ(saved.GetInt("sound_enabled"), 1) << "other keys survive";
+    fs::remove(root / "extra_tracks" / "moon_x.tra");
+}
+
+TEST_F(LevelListTest, AdvanceProgressStopsAtTheLastStageButAlwaysSaves) {
+    WriteText(root / configName, "level = 0\nmoon = 0\n");
+    list.level = 3;
+    list.AdvanceProgress();
+    EXPECT_EQ(list.level, 4);
+    list.AdvanceProgress();
+    EXPECT_EQ(list.level, 4);
+    WriteText(root / configName, "level = 1\nmoon = 0\n");
+    list.AdvanceProgress();
+    ConfigFile saved;
+    saved.LoadFile(root / configName);
+    EXPECT_EQ(saved.GetInt("level"), 4);
+}
+
+}  // namespace
