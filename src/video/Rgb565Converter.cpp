@@ -18,8 +18,10 @@ std::int32_t Fixed(double value) {
 Rgb565Converter::Rgb565Converter() {
     for (int c = 0; c < 256; ++c) {
         const double d = c - 128;
-        crTerms[c] = {Fixed(1.402 * d), Fixed(-0.71414 * d)};
-        cbTerms[c] = {Fixed(-0.34414 * d), Fixed(1.772 * d)};
+        crToRed[c] = Fixed(1.402 * d);
+        cbToGreen[c] = Fixed(-0.34414 * d);
+        crToGreen[c] = Fixed(-0.71414 * d);
+        cbToBlue[c] = Fixed(1.772 * d);
     }
     for (int i = 0; i < kSpan; ++i) {
         const int v = std::clamp(i - kBias, 0, 255);
@@ -82,6 +84,53 @@ void WriteTurnedBand(const std::uint16_t (&rows)[kBand][kWidth], int y, std::uin
 
 }  // namespace
 
+// Kept scalar: vector code would have to emulate the table lookups one lane at a time, which costs more.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+void Rgb565Converter::LookUpChromaTerms(const std::uint8_t* cbRow, const std::uint8_t* crRow, std::int32_t* red,
+                                        std::int32_t* green, std::int32_t* blue) const {
+    for (int x = 0; x < kSamples; ++x) {
+        const int blockCb = cbRow[x];
+        const int blockCr = crRow[x];
+        red[x] = crToRed[blockCr];
+        green[x] = cbToGreen[blockCb] + crToGreen[blockCr];
+        blue[x] = cbToBlue[blockCb];
+    }
+}
+
+void Rgb565Converter::ChromaRow(const std::uint8_t* cbRow, const std::uint8_t* crRow, std::int16_t* redOffset,
+                                std::int16_t* greenOffset, std::int16_t* blueOffset) const {
+    // First the table lookups alone, then the rounding and the doubling for the two pixels of each sample.
+    alignas(16) std::int32_t red[kSamples];
+    alignas(16) std::int32_t green[kSamples];
+    alignas(16) std::int32_t blue[kSamples];
+    LookUpChromaTerms(cbRow, crRow, red, green, blue);
+    const std::int32_t* terms[3] = {red, green, blue};
+    std::int16_t* offsets[3] = {redOffset, greenOffset, blueOffset};
+    for (int channel = 0; channel < 3; ++channel) {
+        const std::int32_t* term = terms[channel];
+        std::int16_t* offset = offsets[channel];
+#if defined(__SSE2__)
+        const __m128i half = _mm_set1_epi32(0x8000);
+        for (int x = 0; x < kSamples; x += 8) {
+            const __m128i low = _mm_srai_epi32(
+                _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(term + x)), half), 16);
+            const __m128i high = _mm_srai_epi32(
+                _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(term + x + 4)), half), 16);
+            const __m128i packed = _mm_packs_epi32(low, high);
+            _mm_store_si128(reinterpret_cast<__m128i*>(offset + 2 * x), _mm_unpacklo_epi16(packed, packed));
+            _mm_store_si128(reinterpret_cast<__m128i*>(offset + 2 * x + 8),
+                            _mm_unpackhi_epi16(packed, packed));
+        }
+#else
+        for (int x = 0; x < kSamples; ++x) {
+            offset[2 * x] = offset[2 * x + 1] = static_cast<std::int16_t>((term[x] + 0x8000) >> 16);
+        }
+#endif
+    }
+}
+
 void Rgb565Converter::ConvertPicture(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr,
                                      int lumaStride, int chromaStride, std::uint16_t* out,
                                      const FrameLayout& layout) const {
@@ -96,21 +145,8 @@ void Rgb565Converter::ConvertPicture(const std::uint8_t* luma, const std::uint8_
         for (int i = 0; i < kBand; ++i) {
             const int y = band + i;
             if (y % 2 == 0) {
-                const std::uint8_t* cbRow = cb + std::ptrdiff_t{y / 2} * chromaStride;
-                const std::uint8_t* crRow = cr + std::ptrdiff_t{y / 2} * chromaStride;
-                for (int x = 0; x < kWidth / 2; ++x) {
-                    const int blockCb = cbRow[x];
-                    const int blockCr = crRow[x];
-                    const auto red = static_cast<std::int16_t>(RedOffset(blockCr));
-                    const auto green = static_cast<std::int16_t>(GreenOffset(blockCb, blockCr));
-                    const auto blue = static_cast<std::int16_t>(BlueOffset(blockCb));
-                    redOffset[2 * x] = red;
-                    redOffset[2 * x + 1] = red;
-                    greenOffset[2 * x] = green;
-                    greenOffset[2 * x + 1] = green;
-                    blueOffset[2 * x] = blue;
-                    blueOffset[2 * x + 1] = blue;
-                }
+                ChromaRow(cb + std::ptrdiff_t{y / 2} * chromaStride,
+                          cr + std::ptrdiff_t{y / 2} * chromaStride, redOffset, greenOffset, blueOffset);
             }
             const std::uint8_t* lumaRow = luma + std::ptrdiff_t{y} * lumaStride;
             std::uint16_t* row = rows[i];

@@ -31,22 +31,24 @@ class Rgb565Converter {
     static constexpr int kBias = 256;
     static constexpr int kSpan = 768;
 
-    // Rounded to the nearest whole value, halves upward.
-    int RedOffset(int cr) const { return (crTerms[cr].red + 0x8000) >> 16; }
-    int GreenOffset(int cb, int cr) const { return (cbTerms[cb].green + crTerms[cr].green + 0x8000) >> 16; }
-    int BlueOffset(int cb) const { return (cbTerms[cb].blue + 0x8000) >> 16; }
+    static constexpr int kSamples = FrameLayout::kWidth / 2;  // chroma samples per chroma row
 
-    // The 16.16 chroma terms, the two of each chroma byte side by side so that one load fetches both.
-    struct CrTerms {
-        std::int32_t red;
-        std::int32_t green;
-    };
-    struct CbTerms {
-        std::int32_t green;
-        std::int32_t blue;
-    };
-    CrTerms crTerms[256];
-    CbTerms cbTerms[256];
+    // The 16.16 terms of one chroma row's samples.
+    void LookUpChromaTerms(const std::uint8_t* cbRow, const std::uint8_t* crRow, std::int32_t* red,
+                           std::int32_t* green, std::int32_t* blue) const;
+    // The chroma terms of one chroma row, rounded, each once for each of the two pixels it covers.
+    void ChromaRow(const std::uint8_t* cbRow, const std::uint8_t* crRow, std::int16_t* redOffset,
+                   std::int16_t* greenOffset, std::int16_t* blueOffset) const;
+
+    // Rounded to the nearest whole value, halves upward.
+    int RedOffset(int cr) const { return (crToRed[cr] + 0x8000) >> 16; }
+    int GreenOffset(int cb, int cr) const { return (cbToGreen[cb] + crToGreen[cr] + 0x8000) >> 16; }
+    int BlueOffset(int cb) const { return (cbToBlue[cb] + 0x8000) >> 16; }
+
+    std::int32_t crToRed[256];
+    std::int32_t cbToGreen[256];
+    std::int32_t crToGreen[256];
+    std::int32_t cbToBlue[256];
 
     // Clamped and cut channel bits already in place, indexed by the channel sum + kBias.
     std::uint16_t redBits[kSpan];
