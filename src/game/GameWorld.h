@@ -64,6 +64,7 @@ class GameWorld : public BikeModel {
     std::int32_t fadeLevel = 0;
     std::atomic<bool> paused{false};
     GameSounds sounds;
+    RideRenderer renderer;  // the part pictures of the bike and rider
 
   protected:
     // Called each time a call of Step returns, the settling steps of a placement included.
@@ -72,7 +73,6 @@ class GameWorld : public BikeModel {
   private:
     void StepOnce(bool force);
 
-    RideRenderer renderer;
     Replay* recorder;
     bool silent = false;
 };
