@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drawkit/PixelSpans.h"
 #include "platform/Presenter.h"
 
 namespace {
@@ -79,18 +80,13 @@ void CGapiDisplay::CopyUpright(std::uint16_t* out) const {
         }
         return;
     }
-    // The portrait memory holds logical columns as its rows: turn it in cache-sized tiles.
-    constexpr LONG T = 32;
-    for (LONG tx = 0; tx < W; tx += T) {
-        for (LONG ty = 0; ty < H; ty += T) {
-            const LONG xe = std::min(W, tx + T), ye = std::min(H, ty + T);
-            for (LONG x = tx; x < xe; ++x) {
-                const BYTE* column = origin_ + static_cast<std::ptrdiff_t>(x) * xPitch_;
-                for (LONG y = ty; y < ye; ++y) {
-                    out[static_cast<std::ptrdiff_t>(y) * W + x] = *reinterpret_cast<const std::uint16_t*>(
-                        column + static_cast<std::ptrdiff_t>(y) * yPitch_);
-                }
-            }
+    // The portrait memory holds logical columns as its rows: turn it in 8 x 8 blocks (both sides are whole
+    // multiples of 8). Run r of a block is logical column x + r, its pixels go down the column.
+    for (LONG y = 0; y < H; y += 8) {
+        for (LONG x = 0; x < W; x += 8) {
+            pixelspans::Gather8x8(
+                origin_ + static_cast<std::ptrdiff_t>(x) * xPitch_ + static_cast<std::ptrdiff_t>(y) * yPitch_,
+                xPitch_, yPitch_, out + static_cast<std::ptrdiff_t>(y) * W + x, W);
         }
     }
 }

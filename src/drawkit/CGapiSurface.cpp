@@ -9,6 +9,7 @@
 #include "drawkit/BuiltinFont.h"
 #include "drawkit/CGapiBitmapFont.h"
 #include "drawkit/PixelOps.h"
+#include "drawkit/PixelSpans.h"
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
 
@@ -18,10 +19,6 @@ using Px = std::uint16_t;
 
 // Surfaces larger than this are refused as invalid parameters rather than tried.
 constexpr DWORD MAX_SIDE = 16384;
-
-// Side of the square tiles in which pixels are visited when a surface's rows are not contiguous in memory
-// (the turned back buffer): both pictures of a tile stay in the first-level cache.
-constexpr LONG TILE = 32;
 
 inline Px& At(BYTE* origin, LONG xPitch, LONG yPitch, LONG x, LONG y) {
     return *reinterpret_cast<Px*>(origin + static_cast<std::ptrdiff_t>(x) * xPitch +
@@ -47,53 +44,105 @@ void Confine(LONG& offX, LONG& offY, LONG& w, LONG& h, LONG left, LONG top, LONG
     h = std::min(h, hiY);
 }
 
-template <class Op>
-void ForPairs(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, LONG w, LONG h, Op op) {
-    if (dxp == 2 && sxp == 2) {
-        for (LONG y = 0; y < h; ++y) {
-            Px* dr = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(y) * dyp);
-            const Px* sr = reinterpret_cast<const Px*>(s + static_cast<std::ptrdiff_t>(y) * syp);
-            for (LONG x = 0; x < w; ++x) op(dr[x], sr[x]);
-        }
-        return;
-    }
-    for (LONG ty = 0; ty < h; ty += TILE) {
-        const LONG th = std::min(TILE, h - ty);
-        for (LONG tx = 0; tx < w; tx += TILE) {
-            const LONG tw = std::min(TILE, w - tx);
-            for (LONG y = ty; y < ty + th; ++y) {
-                BYTE* dp = d + static_cast<std::ptrdiff_t>(y) * dyp + static_cast<std::ptrdiff_t>(tx) * dxp;
-                const BYTE* sp =
-                    s + static_cast<std::ptrdiff_t>(y) * syp + static_cast<std::ptrdiff_t>(tx) * sxp;
-                for (LONG x = 0; x < tw; ++x, dp += dxp, sp += sxp) {
-                    op(*reinterpret_cast<Px*>(dp), *reinterpret_cast<const Px*>(sp));
-                }
-            }
-        }
-    }
-}
-
-template <class Op>
-void ForPixels(BYTE* d, LONG dxp, LONG dyp, LONG w, LONG h, Op op) {
+// Runs kernel(target run, source run, alpha run, n) over a w x h region, in runs of pixels that lie side by
+// side in the target's memory: along the rows of an ordinary surface, along the columns of a turned back
+// buffer. Source and alpha pixels are gathered into the run's order when their own memory order differs.
+template <class Kernel>
+void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, const BYTE* a, LONG axp,
+             LONG ayp, LONG w, LONG h, Kernel kernel) {
+    constexpr LONG CHUNK = 256;
+    alignas(16) Px sBuf[CHUNK];
+    alignas(16) Px aBuf[CHUNK];
+    auto ptr = [](const BYTE* base, LONG xp, LONG yp, LONG x, LONG y) {
+        return reinterpret_cast<const Px*>(base + static_cast<std::ptrdiff_t>(x) * xp +
+                                           static_cast<std::ptrdiff_t>(y) * yp);
+    };
+    auto px = [&](const BYTE* base, LONG xp, LONG yp, LONG x, LONG y) { return *ptr(base, xp, yp, x, y); };
     if (dxp == 2) {
         for (LONG y = 0; y < h; ++y) {
-            Px* dr = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(y) * dyp);
-            for (LONG x = 0; x < w; ++x) op(dr[x]);
+            Px* row = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(y) * dyp);
+            for (LONG x0 = 0; x0 < w; x0 += CHUNK) {
+                const LONG n = std::min(CHUNK, w - x0);
+                const Px* sr = nullptr;
+                const Px* ar = nullptr;
+                if (s) {
+                    if (sxp == 2) {
+                        sr = ptr(s, sxp, syp, x0, y);
+                    } else {
+                        for (LONG i = 0; i < n; ++i) sBuf[i] = px(s, sxp, syp, x0 + i, y);
+                        sr = sBuf;
+                    }
+                }
+                if (a) {
+                    if (axp == 2) {
+                        ar = ptr(a, axp, ayp, x0, y);
+                    } else {
+                        for (LONG i = 0; i < n; ++i) aBuf[i] = px(a, axp, ayp, x0 + i, y);
+                        ar = aBuf;
+                    }
+                }
+                kernel(row + x0, sr, ar, static_cast<std::size_t>(n));
+            }
         }
         return;
     }
     if (dyp == 2 || dyp == -2) {
-        // Columns are contiguous: walk them.
-        for (LONG x = 0; x < w; ++x) {
-            BYTE* dp = d + static_cast<std::ptrdiff_t>(x) * dxp;
-            for (LONG y = 0; y < h; ++y, dp += dyp) op(*reinterpret_cast<Px*>(dp));
+        // Columns are the memory's rows. The region is visited in blocks 8 columns wide and up to 32 rows
+        // high: a source whose rows are contiguous is turned into column order 8 x 8 at a time, then each
+        // column of the block is one run.
+        constexpr LONG BLOCK = 32;
+        const LONG step = dyp > 0 ? 1 : -1;  // memory ascends with y when dyp is 2, descends when it is -2
+        const bool sTurn = s && syp != dyp, aTurn = a && ayp != dyp;
+        const bool blocks = (!sTurn || sxp == 2) && (!aTurn || axp == 2);
+        const LONG fullW = blocks ? w / 8 * 8 : 0, fullH = blocks ? h / 8 * 8 : 0;
+        alignas(32) Px sT[8 * BLOCK];
+        alignas(32) Px aT[8 * BLOCK];
+        for (LONG y0 = 0; y0 < fullH; y0 += BLOCK) {
+            const LONG bh = std::min(BLOCK, fullH - y0);
+            const LONG first = step > 0 ? y0 : y0 + bh - 1;  // the y at the lowest address of each column run
+            for (LONG x8 = 0; x8 < fullW; x8 += 8) {
+                for (LONG k = 0; k < bh; k += 8) {
+                    const LONG yk = first + step * k;
+                    if (sTurn) {
+                        pixelspans::Gather8x8(reinterpret_cast<const BYTE*>(ptr(s, sxp, syp, x8, yk)),
+                                              static_cast<std::ptrdiff_t>(step) * syp, 2, sT + k, bh);
+                    }
+                    if (aTurn) {
+                        pixelspans::Gather8x8(reinterpret_cast<const BYTE*>(ptr(a, axp, ayp, x8, yk)),
+                                              static_cast<std::ptrdiff_t>(step) * ayp, 2, aT + k, bh);
+                    }
+                }
+                for (LONG i = 0; i < 8; ++i) {
+                    Px* run = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(x8 + i) * dxp +
+                                                    static_cast<std::ptrdiff_t>(first) * dyp);
+                    const Px* sr = !s ? nullptr : sTurn ? sT + bh * i : ptr(s, sxp, syp, x8 + i, first);
+                    const Px* ar = !a ? nullptr : aTurn ? aT + bh * i : ptr(a, axp, ayp, x8 + i, first);
+                    kernel(run, sr, ar, static_cast<std::size_t>(bh));
+                }
+            }
+        }
+        // What the blocks left: the right-hand columns and the bottom rows, one pixel at a time.
+        for (LONG y = 0; y < h; ++y) {
+            for (LONG x = (y < fullH ? fullW : 0); x < w; ++x) {
+                Px sv = s ? px(s, sxp, syp, x, y) : 0, av = a ? px(a, axp, ayp, x, y) : 0;
+                kernel(&At(d, dxp, dyp, x, y), s ? &sv : nullptr, a ? &av : nullptr, 1);
+            }
         }
         return;
     }
+    // Any other layout, one pixel at a time.
     for (LONG y = 0; y < h; ++y) {
-        BYTE* dp = d + static_cast<std::ptrdiff_t>(y) * dyp;
-        for (LONG x = 0; x < w; ++x, dp += dxp) op(*reinterpret_cast<Px*>(dp));
+        for (LONG x = 0; x < w; ++x) {
+            Px sv = s ? px(s, sxp, syp, x, y) : 0, av = a ? px(a, axp, ayp, x, y) : 0;
+            kernel(&At(d, dxp, dyp, x, y), s ? &sv : nullptr, a ? &av : nullptr, 1);
+        }
     }
+}
+
+template <class Kernel>
+void ForPixelRuns(BYTE* d, LONG dxp, LONG dyp, LONG w, LONG h, Kernel kernel) {
+    ForRuns(d, dxp, dyp, nullptr, 0, 0, nullptr, 0, 0, w, h,
+            [&](Px* run, const Px*, const Px*, std::size_t n) { kernel(run, n); });
 }
 
 bool ValidRect(const RECT& r) {
@@ -307,29 +356,23 @@ HRESULT CGapiSurface::BltFast(LONG x, LONG y, const CGapiSurface* source, const 
     BYTE* dOrigin = reinterpret_cast<BYTE*>(PixelAt(x + offX, y + offY));
     const Px key = source->colorKey565_;
 
+    auto run = [&](auto kernel) {
+        ForRuns(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, nullptr, 0, 0, w, h, kernel);
+    };
     if (opacity == 255) {
         if (keyed) {
-            ForPairs(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, w, h,
-                     [key](Px& d, Px s) { d = s == key ? d : s; });
-        } else if (xPitch_ == 2 && sxp == 2) {
-            for (LONG row = 0; row < h; ++row) {
-                std::memcpy(dOrigin + static_cast<std::ptrdiff_t>(row) * yPitch_,
-                            sOrigin + static_cast<std::ptrdiff_t>(row) * syp,
-                            static_cast<std::size_t>(w) * 2);
-            }
+            run([key](Px* d, const Px* s, const Px*, std::size_t n) { pixelspans::Keyed(d, s, n, key); });
         } else {
-            ForPairs(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, w, h, [](Px& d, Px s) { d = s; });
+            run([](Px* d, const Px* s, const Px*, std::size_t n) { pixelspans::Copy(d, s, n); });
         }
-        return S_OK;
-    }
-    if (keyed) {
-        ForPairs(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, w, h, [key, opacity](Px& d, Px s) {
-            if (s != key)
-                d = pixelops::Blend(s, d, opacity);
+    } else if (keyed) {
+        run([key, opacity](Px* d, const Px* s, const Px*, std::size_t n) {
+            pixelspans::KeyedBlended(d, s, n, key, opacity);
         });
     } else {
-        ForPairs(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, w, h,
-                 [opacity](Px& d, Px s) { d = pixelops::Blend(s, d, opacity); });
+        run([opacity](Px* d, const Px* s, const Px*, std::size_t n) {
+            pixelspans::Blended(d, s, n, opacity);
+        });
     }
     return S_OK;
 }
@@ -520,23 +563,8 @@ HRESULT CGapiSurface::AlphaBltFast(LONG x, LONG y, const CGapiSurface* source, c
         aOrigin = reinterpret_cast<const BYTE*>(alphaSnap.pixels.data()), axp = 2, ayp = w * 2;
     }
     BYTE* dOrigin = reinterpret_cast<BYTE*>(PixelAt(x + offX, y + offY));
-    for (LONG row = 0; row < h; ++row) {
-        BYTE* dp = dOrigin + static_cast<std::ptrdiff_t>(row) * yPitch_;
-        const BYTE* sp = sOrigin + static_cast<std::ptrdiff_t>(row) * syp;
-        const BYTE* ap = aOrigin + static_cast<std::ptrdiff_t>(row) * ayp;
-        if (xPitch_ == 2 && sxp == 2 && axp == 2) {
-            Px* d = reinterpret_cast<Px*>(dp);
-            const Px* s = reinterpret_cast<const Px*>(sp);
-            const Px* a = reinterpret_cast<const Px*>(ap);
-            for (LONG i = 0; i < w; ++i) d[i] = pixelops::Blend(s[i], d[i], pixelops::MaskAlpha(a[i]));
-        } else {
-            for (LONG i = 0; i < w; ++i, dp += xPitch_, sp += sxp, ap += axp) {
-                Px& d = *reinterpret_cast<Px*>(dp);
-                d = pixelops::Blend(*reinterpret_cast<const Px*>(sp), d,
-                                    pixelops::MaskAlpha(*reinterpret_cast<const Px*>(ap)));
-            }
-        }
-    }
+    ForRuns(dOrigin, xPitch_, yPitch_, sOrigin, sxp, syp, aOrigin, axp, ayp, w, h,
+            [](Px* d, const Px* s, const Px* a, std::size_t n) { pixelspans::Alpha(d, s, a, n); });
     return S_OK;
 }
 
@@ -556,19 +584,12 @@ HRESULT CGapiSurface::FillRect(const RECT* rect, COLORREF color, DWORD flags, co
     const Px c = GapiRgbTo565(color);
     BYTE* origin = reinterpret_cast<BYTE*>(PixelAt(x0, y0));
     if (opacity == 255) {
-        ForPixels(origin, xPitch_, yPitch_, x1 - x0, y1 - y0, [c](Px& d) { d = c; });
-        return S_OK;
+        ForPixelRuns(origin, xPitch_, yPitch_, x1 - x0, y1 - y0,
+                     [c](Px* d, std::size_t n) { pixelspans::Fill(d, n, c); });
+    } else {
+        ForPixelRuns(origin, xPitch_, yPitch_, x1 - x0, y1 - y0,
+                     [c, opacity](Px* d, std::size_t n) { pixelspans::FillBlended(d, n, c, opacity); });
     }
-    // The source side of the blend is the same for every pixel: precompute it.
-    const std::uint32_t na = 255 - opacity;
-    const std::uint32_t sr = ((c >> 11) & 0x1Fu) * opacity, sg = ((c >> 5) & 0x3Fu) * opacity,
-                        sb = (c & 0x1Fu) * opacity;
-    ForPixels(origin, xPitch_, yPitch_, x1 - x0, y1 - y0, [=](Px& d) {
-        const std::uint32_t rr = pixelops::Div255(sr + ((d >> 11) & 0x1Fu) * na);
-        const std::uint32_t gg = pixelops::Div255(sg + ((d >> 5) & 0x3Fu) * na);
-        const std::uint32_t bb = pixelops::Div255(sb + (d & 0x1Fu) * na);
-        d = static_cast<Px>((rr << 11) | (gg << 5) | bb);
-    });
     return S_OK;
 }
 

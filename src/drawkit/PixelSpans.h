@@ -1,0 +1,71 @@
+#pragma once
+// The kit's inner loops over runs of pixels that lie side by side in memory, and the 8 x 8 turn that feeds
+// them from the other memory order.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "drawkit/PixelOps.h"
+
+namespace pixelspans {
+
+using Px = std::uint16_t;
+
+// Runs of n pixels; the results are those of pixelops::Blend and friends, bit for bit. Each is built for the
+// plain processor and, where it has them, for wider vector units, and picks the best at run time.
+void Copy(Px* d, const Px* s, std::size_t n);
+void Keyed(Px* d, const Px* s, std::size_t n, Px key);
+void Blended(Px* d, const Px* s, std::size_t n, std::uint32_t a);
+void KeyedBlended(Px* d, const Px* s, std::size_t n, Px key, std::uint32_t a);
+void Alpha(Px* d, const Px* s, const Px* m, std::size_t n);
+void Fill(Px* d, std::size_t n, Px c);
+void FillBlended(Px* d, std::size_t n, Px c, std::uint32_t a);
+
+}  // namespace pixelspans
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pixelspans {
+
+// Reads an 8 x 8 block as eight runs of eight pixels (run r starts at base + r * runStep bytes, its pixels
+// are elemStep bytes apart, 2 or -2) and turns it: out[i * outStride + r] = pixel i of run r.
+inline void Gather8x8(const std::uint8_t* base, std::ptrdiff_t runStep, std::ptrdiff_t elemStep, Px* out,
+                      std::ptrdiff_t outStride) {
+#if defined(__SSE2__)
+    __m128i v[8];
+    for (int r = 0; r < 8; ++r) {
+        const std::uint8_t* p = base + r * runStep;
+        if (elemStep == 2) {
+            v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        } else {
+            // Pixels run downwards in memory: load the eight below and reverse them.
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 14));
+            x = _mm_shufflelo_epi16(_mm_shufflehi_epi16(x, 0x1B), 0x1B);
+            v[r] = _mm_shuffle_epi32(x, 0x4E);
+        }
+    }
+    const __m128i b0 = _mm_unpacklo_epi16(v[0], v[1]), b1 = _mm_unpackhi_epi16(v[0], v[1]);
+    const __m128i b2 = _mm_unpacklo_epi16(v[2], v[3]), b3 = _mm_unpackhi_epi16(v[2], v[3]);
+    const __m128i b4 = _mm_unpacklo_epi16(v[4], v[5]), b5 = _mm_unpackhi_epi16(v[4], v[5]);
+    const __m128i b6 = _mm_unpacklo_epi16(v[6], v[7]), b7 = _mm_unpackhi_epi16(v[6], v[7]);
+    const __m128i c0 = _mm_unpacklo_epi32(b0, b2), c1 = _mm_unpackhi_epi32(b0, b2);
+    const __m128i c2 = _mm_unpacklo_epi32(b1, b3), c3 = _mm_unpackhi_epi32(b1, b3);
+    const __m128i c4 = _mm_unpacklo_epi32(b4, b6), c5 = _mm_unpackhi_epi32(b4, b6);
+    const __m128i c6 = _mm_unpacklo_epi32(b5, b7), c7 = _mm_unpackhi_epi32(b5, b7);
+    const __m128i d[8] = {_mm_unpacklo_epi64(c0, c4), _mm_unpackhi_epi64(c0, c4), _mm_unpacklo_epi64(c1, c5),
+                          _mm_unpackhi_epi64(c1, c5), _mm_unpacklo_epi64(c2, c6), _mm_unpackhi_epi64(c2, c6),
+                          _mm_unpacklo_epi64(c3, c7), _mm_unpackhi_epi64(c3, c7)};
+    for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * outStride), d[i]);
+#else
+    for (int r = 0; r < 8; ++r) {
+        for (int i = 0; i < 8; ++i) {
+            out[i * outStride + r] = *reinterpret_cast<const Px*>(base + r * runStep + i * elemStep);
+        }
+    }
+#endif
+}
+
+}  // namespace pixelspans
