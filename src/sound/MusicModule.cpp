@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Paths.h"
+#include "sound/SoundFiles.h"
 #include "sound/SoundManager.h"
 
 MusicModule::~MusicModule() {
@@ -16,11 +16,12 @@ MusicModule::~MusicModule() {
 
 void MusicModule::Load(std::string_view path) {
     Unload();
-    // The library loads the module's samples into the driver it was started on; there is none before Start.
-    if (md_driver == nullptr) {
+    // The library loads into the driver it was started on: there is none before Start, nor after a start that
+    // failed (that failure is reported already).
+    if (!soundManager.IsReady()) {
         return;
     }
-    const std::string file = platform::ResolveDevicePath(path).string();
+    const std::string file = SoundFilePath(path);
     module = Player_Load(file.c_str(), kMaxChannels, 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/ErrorReporter.h"
 #include "sound/MusicModule.h"
+#include "sound/SoundFiles.h"
 
 namespace {
 
@@ -79,22 +80,26 @@ void SoundManager::Start() {
     } else {
         RegisterWaveWriter();
         md_device = static_cast<UWORD>(MikMod_DriverFromAlias("wav"));
-        initParameters = "file=" + waveFile.string();
+        initParameters = WaveWriterParameters(waveFile);
     }
     // Effects are mixed in software like the music; the other defaults stay (44100 Hz, 16-bit stereo).
     md_mode |= DMODE_SOFT_SNDFX;
     md_reverb = 0;
 
-    if (MikMod_Init(initParameters.c_str()) != 0) {
+    const bool initialized = MikMod_Init(initParameters.c_str()) == 0;
+    if (!initialized) {
         errorReporter.SetError(L"MikMod could not initialize", ErrorReporter::kSupportLine);
     }
-    if (MikMod_SetNumVoices(kMusicVoices, kEffectVoices) != 0) {
+    // A failure here also shuts the library down again.
+    const bool voices = MikMod_SetNumVoices(kMusicVoices, kEffectVoices) == 0;
+    if (!voices) {
         errorReporter.SetError(L"MikMod could not set voices", ErrorReporter::kSupportLine);
     }
     if (MikMod_EnableOutput() != 0) {
         errorReporter.SetError(L"MikMod could not enable output", ErrorReporter::kSupportLine);
     }
     started = true;
+    ready = initialized && voices;
 }
 
 void SoundManager::Update() {
@@ -122,12 +127,13 @@ void SoundManager::Shutdown() {
     if (started) {
         MikMod_Exit();
         started = false;
+        ready = false;
     }
 }
 
-std::string SoundManager::DriverName() const {
+const char* SoundManager::DriverName() const {
     if (!started || md_driver == nullptr) {
-        return {};
+        return "";
     }
     return md_driver->Alias != nullptr ? md_driver->Alias : md_driver->Name;
 }

@@ -55,9 +55,12 @@ class SoundManager {
     void Shutdown();
 
     bool IsStarted() const { return started; }
+    // Started, and the library took its driver and voices: samples and modules can be loaded. After a failed
+    // start the library has no driver to load them into.
+    bool IsReady() const { return ready; }
     // The output driver in use ("" before Start), such as MikMod's no-sound driver on a machine without
     // audio.
-    std::string DriverName() const;
+    const char* DriverName() const;
 
   private:
     MusicModule* currentMusic = nullptr;
@@ -66,6 +69,7 @@ class SoundManager {
     std::string initParameters;      // handed to the library's initialisation; empty for the audio device
     std::filesystem::path waveFile;  // empty: the audio device
     bool started = false;
+    bool ready = false;
     std::atomic<std::uint32_t> updates{0};
 };
 

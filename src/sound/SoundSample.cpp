@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/ErrorReporter.h"
-#include "platform/Paths.h"
+#include "sound/SoundFiles.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -28,11 +28,12 @@ SoundSample::~SoundSample() {
 
 void SoundSample::Load(std::string_view path) {
     Unload();
-    // The library loads samples into the driver it was started on; there is none before Start.
-    if (md_driver == nullptr) {
+    // The library loads into the driver it was started on: there is none before Start, nor after a start that
+    // failed (that failure is reported already).
+    if (!soundManager.IsReady()) {
         return;
     }
-    const std::string file = platform::ResolveDevicePath(path).string();
+    const std::string file = SoundFilePath(path);
     sample = Sample_Load(file.c_str());
     if (sample == nullptr) {
         errorReporter.SetError(L"Soundfile not found", L"Please reinstall the software");

@@ -276,10 +276,17 @@ TEST_F(SoundFailure, LibraryThatCannotStartIsReportedOnce) {
             soundManager.UseWaveFile(folder / "no-such-folder" / "mix.wav");
             soundManager.Start();
             soundManager.Update();
+            // Nothing can be loaded into a library that did not start, and nothing more is reported.
+            SoundSample sample(Device("any.wav"));
+            MusicModule music;
+            music.Load(Device("any.xm"));
+            music.Play();
+            soundManager.Update();
             const bool reported = errorReporter.HasError() &&
                                   std::wstring(errorReporter.FirstLine()) == L"MikMod could not initialize" &&
                                   std::wstring(errorReporter.SecondLine()) == ErrorReporter::kSupportLine;
-            std::_Exit(reported ? 0 : 1);
+            std::_Exit(reported && !soundManager.IsReady() && !sample.IsLoaded() && sample.Play(0) == -1 ? 0
+                                                                                                         : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

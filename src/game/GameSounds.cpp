@@ -1,0 +1,168 @@
+#include "game/GameSounds.h"
+
+#include <mutex>
+
+#include "platform/System.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+using Hold = std::lock_guard<platform::CriticalSection>;
+
+std::uint8_t AsVoice(int voice) {
+    return voice < 0 ? GameSounds::kNoVoice : static_cast<std::uint8_t>(voice);
+}
+
+}  // namespace
+
+GameSounds::~GameSounds() {
+    Hold hold(lock);
+    StopVoices();
+}
+
+void GameSounds::StopVoices() {
+    for (std::uint8_t voice : {engineVoice, groanVoice, hornVoice}) {
+        if (voice != kNoVoice) {
+            soundManager.StopVoice(voice);
+        }
+    }
+}
+
+void GameSounds::Load() {
+    Hold hold(lock);
+    // No voice may go on playing a sample that is about to be released.
+    StopVoices();
+    idle.Load("sfx/idle.wav");
+    high.Load("sfx/high.wav");
+    revDown.Load("sfx/brake.wav");
+    revUp.Load("sfx/accel.wav");
+    brakeSqueal.Load("sfx/rem.wav");
+    groan1.Load("sfx/ugh.wav");
+    groan2.Load("sfx/ugh2.wav");
+    horn.Load("sfx/airhorn.wav");
+}
+
+void GameSounds::Free() {
+    Hold hold(lock);
+    StopVoices();
+    for (SoundSample* sample : {&idle, &high, &revDown, &revUp, &brakeSqueal, &groan1, &groan2, &horn}) {
+        sample->Unload();
+    }
+}
+
+void GameSounds::StartEngine() {
+    Hold hold(lock);
+    Load();
+    engineState = kIdling;
+    engineVoice = AsVoice(idle.Play(1));
+}
+
+void GameSounds::StopEngine() {
+    Hold hold(lock);
+    if (engineVoice != kNoVoice) {
+        soundManager.StopVoice(engineVoice);
+    }
+    engineState = kEngineOff;
+}
+
+void GameSounds::SetTargetIdle() {
+    Hold hold(lock);
+    engineTarget = kIdling;
+}
+
+void GameSounds::SetTargetHigh() {
+    Hold hold(lock);
+    engineTarget = kRunningHigh;
+}
+
+// state        target  condition            plays on the engine voice   next state
+// idling       high                         rev-up once                 revving up
+// revving up   idle                         rev-down once               revving down
+// revving up   high    rev-up has finished  high, looped                running high
+// running high idle                         rev-down once               revving down
+// revving down high                         rev-up once                 revving up
+// revving down idle    rev-down finished    idle, looped                idling
+// Otherwise (and always while off) nothing changes. A rev therefore plays to its end before the loop that
+// follows it, and a change of throttle during a rev cuts it at once with the opposite rev.
+void GameSounds::Update() {
+    Hold hold(lock);
+    const bool toHigh = engineTarget == kRunningHigh;
+    switch (engineState) {
+        case kIdling:
+            if (toHigh) {
+                revUp.PlayOnVoice(0, engineVoice);
+                engineState = kRevvingUp;
+            }
+            break;
+        case kRevvingUp:
+            if (!toHigh) {
+                revDown.PlayOnVoice(0, engineVoice);
+                engineState = kRevvingDown;
+            } else if (!revUp.IsPlaying()) {
+                high.PlayOnVoice(1, engineVoice);
+                engineState = kRunningHigh;
+            }
+            break;
+        case kRunningHigh:
+            if (!toHigh) {
+                revDown.PlayOnVoice(0, engineVoice);
+                engineState = kRevvingDown;
+            }
+            break;
+        case kRevvingDown:
+            if (toHigh) {
+                revUp.PlayOnVoice(0, engineVoice);
+                engineState = kRevvingUp;
+            } else if (!revDown.IsPlaying()) {
+                idle.PlayOnVoice(1, engineVoice);
+                engineState = kIdling;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void GameSounds::PlayOnReservedVoice(SoundSample& sample, std::uint8_t& voice) {
+    if (voice == kNoVoice) {
+        voice = AsVoice(sample.Play(0));
+    } else {
+        sample.PlayOnVoice(0, voice);
+    }
+}
+
+void GameSounds::Groan() {
+    Hold hold(lock);
+    const bool second = (platform::Random() & 0x20) != 0;
+    PlayOnReservedVoice(second ? groan2 : groan1, groanVoice);
+}
+
+void GameSounds::Horn() {
+    Hold hold(lock);
+    PlayOnReservedVoice(horn, hornVoice);
+}
+
+std::int32_t GameSounds::State() {
+    Hold hold(lock);
+    return engineState;
+}
+
+std::int32_t GameSounds::Target() {
+    Hold hold(lock);
+    return engineTarget;
+}
+
+std::uint8_t GameSounds::EngineVoice() {
+    Hold hold(lock);
+    return engineVoice;
+}
+
+std::uint8_t GameSounds::GroanVoice() {
+    Hold hold(lock);
+    return groanVoice;
+}
+
+std::uint8_t GameSounds::HornVoice() {
+    Hold hold(lock);
+    return hornVoice;
+}
