@@ -1,0 +1,111 @@
+#include "game/GameScreen.h"
+
+#include "drawkit/CGapiSurface.h"
+#include "game/Replay.h"
+#include "game/TrackRecord.h"
+#include "toolkit/ImageLoader.h"
+
+HRESULT GameScreen::TrackImages::LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) {
+    return imageLoader.LoadImage(surface, path, ditherAllowed);
+}
+
+HRESULT GameScreen::TrackImages::FreeImage(CGapiSurface& surface, const wchar_t* label) {
+    return imageLoader.FreeImage(surface, label);
+}
+
+GameScreen::GameScreen() : world(&track, &hud) {
+    track.SetImageLoader(&trackImages);
+    hud.menuOpenedEvent.Bind(this, &GameScreen::OnMenuOpened);
+    hud.menu.continueEvent.Bind(this, &GameScreen::OnContinue);
+    hud.menu.quitEvent.Bind(this, &GameScreen::OnQuit);
+    hud.menu.spareEvent.Bind(this, &GameScreen::OnSpare);
+    hud.menu.restartEvent.Bind(this, &GameScreen::OnRestart);
+}
+
+GameScreen::~GameScreen() = default;
+
+void GameScreen::RequestRide(const TrackRecord* record, int mode, bool playback) {
+    rideRecord = record;
+    rideMode = mode;
+    ridePlayback = playback;
+    rideRequested = true;
+}
+
+void GameScreen::Enter() {
+    world.LoadImages();
+    hud.Load();
+    replayIcon.LoadOwn(L"gui/replay.png", false, true);
+    replayIcon.StartAnimation(2, 10);
+}
+
+void GameScreen::Leave() {
+    track.Unload();
+    world.EndRide();
+    world.FreeImages();
+    hud.Free();
+    replayIcon.FreeOwn();
+    riding = false;
+}
+
+void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
+    if (rideRequested) {
+        track.Load(*rideRecord.load());
+        world.BeginRide(rideMode, ridePlayback);
+        rideRequested = false;
+        riding = true;
+    }
+    if (!riding) {
+        backBuffer.FillRect(nullptr, 0, 0, nullptr);  // entered without a ride: nothing to show
+        return;
+    }
+    if (world.leaveRequested) {
+        // The main application asks for the verdict inside the firing, while leaveRequested still holds.
+        rideEndedEvent.Fire(hud.retries);
+        world.leaveRequested = false;
+        return;
+    }
+    world.Step(false);
+    world.Step(false);
+    track.Draw(backBuffer);
+    world.Draw(backBuffer);
+    world.FollowCamera();
+    hud.Draw(backBuffer);
+    if (!world.Recorder().recording) {
+        replayIcon.Draw(backBuffer, 280, 0);
+    }
+}
+
+void GameScreen::StylusDown(int x, int y) {
+    hud.StylusDown(x, y);
+}
+
+void GameScreen::StylusUp(int x, int y) {
+    hud.StylusUp(x, y);
+}
+
+bool GameScreen::RideVerdict() {
+    return world.RideVerdict();
+}
+
+void GameScreen::OnMenuOpened() {
+    world.SetPaused(true);
+    world.StopEngine();
+}
+
+void GameScreen::OnContinue() {
+    hud.menuVisible = false;
+    world.SetPaused(false);
+    world.StartEngine();
+}
+
+void GameScreen::OnQuit() {
+    world.Recorder().End();
+    rideEndedEvent.Fire(hud.retries);
+}
+
+void GameScreen::OnRestart() {
+    if (world.limitedRetries && hud.retries < 1) {
+        return;  // no retry left to spend: retries never go below zero
+    }
+    world.restartRequested = true;
+}

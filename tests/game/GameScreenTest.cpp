@@ -1,0 +1,188 @@
+#include "game/GameScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/ErrorReporter.h"
+#include "drawkit/CGapiSurface.h"
+#include "drawkit/GapiTypes.h"
+#include "game/InputState.h"
+#include "game/KeyListState.h"
+#include "game/Replay.h"
+#include "game/Settings.h"
+#include "game/TrackRecord.h"
+#include "physics/Camera.h"
+#include "platform/ImageCodec.h"
+#include "platform/Paths.h"
+#include "platform/System.h"
+#include "sound/SoundManager.h"
+#include "support/TrackFixture.h"
+#include "toolkit/ImageLoader.h"
+
+namespace fs = std::filesystem;
+
+// The program's global objects the game screen reaches.
+ErrorReporter errorReporter;
+ImageLoader imageLoader;
+SoundManager soundManager;
+Camera camera;
+Settings settings;
+Replay replay{fs::current_path() / ("GameScreenTest-" + std::to_string(::getpid()) + ".replay")};
+InputState inputState;
+KeyListState keyListState;
+
+namespace {
+
+constexpr int kWidth = 1200;
+constexpr int kHeight = 300;
+constexpr int kFinish = 1100;
+
+void SaveMask(const fs::path& file, const fixture::MaskImage& mask) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(mask.width) * mask.height * 3);
+    for (std::size_t i = 0; i < mask.pixels.size(); ++i) {
+        const COLORREF c = Gapi565ToRgb(mask.pixels[i]);
+        rgb[i * 3] = static_cast<std::uint8_t>(c & 0xFF);
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
+    }
+    ASSERT_TRUE(platform::SavePng(file, mask.width, mask.height, rgb.data(), mask.width * 3));
+}
+
+struct RideEnd {
+    int retries;
+    bool verdict;
+};
+
+// The main application's side: the result and the verdict, asked while the event is being fired.
+struct RideEndLog : EventListener {
+    explicit RideEndLog(GameScreen* screen_) : screen(screen_) {}
+    void OnRideEnded(int retries) { ends.push_back({retries, screen->RideVerdict()}); }
+    GameScreen* screen;
+    std::vector<RideEnd> ends;
+};
+
+// A flat track written beside the test program, and a game screen riding it silently.
+class GameScreenTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const fixture::MaskImage mask = fixture::MakeTrackMask(kWidth, kHeight, [](int) { return 250; },
+                                                               fixture::kWhite, {100, 600, kFinish});
+        fs::create_directories(Folder());
+        SaveMask(Folder() / "alpha.png", mask);
+        SaveMask(Folder() / "fore.png", mask);
+        SaveMask(Folder() / "back.png", mask);
+    }
+    static void TearDownTestSuite() { fs::remove_all(Folder()); }
+    static fs::path Folder() {
+        return platform::ExecutableFolder() / ("gamescreen_" + std::to_string(::getpid()));
+    }
+
+    void SetUp() override {
+        const std::wstring folder = platform::Widen(Folder().filename().string()) + L"\\";
+        TrackFiles::CopyText(record.alphaPath, folder + L"alpha.png");
+        TrackFiles::CopyText(record.forePath, folder + L"fore.png");
+        TrackFiles::CopyText(record.backPath, folder + L"back.png");
+        settings.ResetBikeAdjustments();
+        settings.right_handed = false;
+        gravity = 0.16f;
+        screen.world.SetSilent(true);
+        screen.rideEndedEvent.Bind(&log, &RideEndLog::OnRideEnded);
+        backBuffer.CreateSurface(0, 320, 240);
+    }
+
+    void TearDown() override { screen.Leave(); }
+
+    void StartRide(int mode) {
+        screen.RequestRide(&record, mode, false);
+        screen.Enter();
+        screen.Frame(backBuffer, 0);
+    }
+
+    void Tap(int x, int y) {
+        screen.StylusDown(x, y);
+        screen.StylusUp(x, y);
+    }
+
+    TrackRecord record;
+    GameScreen screen;
+    RideEndLog log{&screen};
+    CGapiSurface backBuffer;
+};
+
+TEST_F(GameScreenTest, FirstFrameLoadsTheTrackAndBeginsTheRide) {
+    StartRide(3);
+    EXPECT_FALSE(screen.rideRequested);
+    EXPECT_EQ(screen.track.FinishX(), kFinish);
+    EXPECT_EQ(screen.hud.retries, 3);
+    EXPECT_NEAR(xInt(screen.world.centrePoint.position), 100, 2);
+}
+
+TEST_F(GameScreenTest, RestartWithoutARetryLeftIsRefusedAndTheMenuStaysOpen) {
+    StartRide(0);
+    Tap(100, 30);
+    EXPECT_TRUE(screen.hud.menuVisible);
+    EXPECT_TRUE(screen.world.paused);
+    Tap(100, 80);
+    EXPECT_FALSE(screen.world.restartRequested);
+    screen.Frame(backBuffer, 0);
+    EXPECT_TRUE(screen.hud.menuVisible);
+    EXPECT_TRUE(screen.world.paused);
+    EXPECT_EQ(screen.hud.retries, 0);
+
+    Tap(100, 60);  // Continue
+    EXPECT_FALSE(screen.hud.menuVisible);
+    EXPECT_FALSE(screen.world.paused);
+}
+
+TEST_F(GameScreenTest, RestartCostsARetryAndPutsTheBikeAtTheStartAfterTheNextFrame) {
+    StartRide(1);
+    screen.world.PlaceAt(700);
+    Tap(100, 30);
+    Tap(100, 80);
+    EXPECT_TRUE(screen.world.restartRequested);
+    screen.Frame(backBuffer, 0);
+    EXPECT_EQ(screen.hud.retries, 0);
+    EXPECT_FALSE(screen.hud.menuVisible);
+    EXPECT_FALSE(screen.world.paused);
+    EXPECT_NEAR(xInt(screen.world.centrePoint.position), 100, 2);
+}
+
+TEST_F(GameScreenTest, QuitReportsTheRetriesLeftAndTheVerdict) {
+    const struct {
+        int mode;
+        bool verdict;
+    } cases[] = {{2, false}, {-1, true}, {-2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        log.ends.clear();
+        StartRide(c.mode);
+        Tap(100, 30);
+        Tap(100, 120);  // Quit
+        ASSERT_EQ(log.ends.size(), 1u);
+        EXPECT_EQ(log.ends[0].retries, c.mode);
+        EXPECT_EQ(log.ends[0].verdict, c.verdict);
+        screen.Leave();
+    }
+}
+
+TEST_F(GameScreenTest, FinishedRideDrawsFourteenFadeFramesAndEndsAtTheNextOne) {
+    StartRide(0);
+    screen.world.PlaceAt(kFinish + 20);
+    ASSERT_TRUE(screen.world.finished);
+    int frames = 0;
+    while (log.ends.empty() && frames < 50) {
+        screen.Frame(backBuffer, 0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);
+    ASSERT_EQ(log.ends.size(), 1u);
+    EXPECT_EQ(log.ends[0].retries, 0);
+    EXPECT_TRUE(log.ends[0].verdict);
+    EXPECT_FALSE(screen.world.leaveRequested) << "cleared after the event";
+}
+
+}  // namespace
