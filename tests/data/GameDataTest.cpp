@@ -438,8 +438,25 @@ TEST_F(GameData, IntroMovieDecodesWithLibmpeg2AndMatchesItsSoundtrack) {
     EXPECT_NEAR(soundSeconds, movieSeconds, 1.0 / 12);
 }
 
-TEST_F(GameData, DefaultSettingsHoldEveryKeyInKeyEqualsValueForm) {
-    std::ifstream in(kGame / "main.cfg");
+// A fresh generation into a folder of its own: the game folder's main.cfg is the player's.
+class FreshData : public ::testing::Test {
+  protected:
+    static fs::path generate(const std::string& name) {
+        fs::path out = fs::temp_directory_path() / ("kavrok-data-" + std::to_string(::getpid())) / name;
+        fs::remove_all(out);
+        std::string cmd = std::string("'") + KAVROK_ASSETGEN + "' --assets '" + KAVROK_ASSETS_DIR +
+                          "' --out '" + out.string() + "' --ffmpeg '" + KAVROK_FFMPEG_PATH + "' > /dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return out;
+    }
+    static void SetUpTestSuite() { first_ = generate("a"); }
+    static void TearDownTestSuite() { fs::remove_all(first_.parent_path()); }
+    static fs::path first_;
+};
+fs::path FreshData::first_;
+
+TEST_F(FreshData, DefaultSettingsHoldEveryKeyInKeyEqualsValueForm) {
+    std::ifstream in(first_ / "main.cfg");
     ASSERT_TRUE(in);
     std::map<std::string, std::string> values;
     std::string line;
@@ -478,27 +495,19 @@ std::string readAll(const fs::path& p) {
 }
 
 // Two runs of the generator from the same sources give the same bytes, file for file.
-TEST_F(GameData, GenerationIsDeterministic) {
-    fs::path base = fs::temp_directory_path() / ("kavrok-data-" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    std::vector<fs::path> runs = {base / "a", base / "b"};
-    for (const fs::path& out : runs) {
-        std::string cmd = std::string("'") + KAVROK_ASSETGEN + "' --assets '" + KAVROK_ASSETS_DIR +
-                          "' --out '" + out.string() + "' --ffmpeg '" + KAVROK_FFMPEG_PATH + "' > /dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
+TEST_F(FreshData, GenerationIsDeterministic) {
+    fs::path second = generate("b");
     int files = 0;
-    for (const auto& e : fs::recursive_directory_iterator(runs[0])) {
+    for (const auto& e : fs::recursive_directory_iterator(first_)) {
         if (!e.is_regular_file())
             continue;
         ++files;
-        fs::path rel = fs::relative(e.path(), runs[0]);
+        fs::path rel = fs::relative(e.path(), first_);
         SCOPED_TRACE(rel.string());
-        ASSERT_TRUE(fs::exists(runs[1] / rel));
-        EXPECT_TRUE(readAll(e.path()) == readAll(runs[1] / rel)) << "differs between two runs";
+        ASSERT_TRUE(fs::exists(second / rel));
+        EXPECT_TRUE(readAll(e.path()) == readAll(second / rel)) << "differs between two runs";
     }
     EXPECT_GT(files, 100);
-    fs::remove_all(base);
 }
 
 }  // namespace

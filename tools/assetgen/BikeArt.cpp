@@ -227,7 +227,6 @@ void BikeArt::drawBike(cairo_t* cr, const BikePose& pose) const {
 
 void BikeArt::drawPart(cairo_t* cr, Part part) const {
     const Colour orange = theme_.colour("accent"), orangeLight = theme_.colour("accent_light");
-    const Colour orangeDark = theme_.colour("accent_dark");
     const Colour ink = {0.07, 0.05, 0.08, 1}, rubber = {0.13, 0.11, 0.12, 1}, steel = {0.72, 0.73, 0.78, 1};
     const Colour steelDark = {0.38, 0.38, 0.44, 1}, white = {0.96, 0.95, 0.92, 1};
     const Colour jersey = {0.30, 0.16, 0.42, 1}, pants = {0.22, 0.20, 0.27, 1};

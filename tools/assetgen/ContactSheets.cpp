@@ -100,6 +100,17 @@ void bitmapText(Canvas& dst, Context& ctx, const std::string& font, int x, int y
     }
 }
 
+void saveDoubled(const Canvas& c, const std::filesystem::path& file) {
+    Canvas big(c.width() * 2, c.height() * 2);
+    cairo_scale(big.cr(), 2, 2);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(c.surface());
+    cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
+    cairo_set_source(big.cr(), pat);
+    cairo_paint(big.cr());
+    cairo_pattern_destroy(pat);
+    writePng(file, big.image());
+}
+
 struct Placed {
     const char* file;
     int x, y, frame, count;
@@ -111,14 +122,120 @@ void page(Context& ctx, const std::filesystem::path& folder, const std::string& 
     Canvas c(320, 240);
     c.paint(background.ends_with(".jpg") ? Image() : load(ctx, background), 0, 0);
     for (const Placed& p : widgets) place(c, ctx, p.file, p.x, p.y, p.frame, p.count, p.alpha);
-    Canvas big(640, 480);
-    cairo_scale(big.cr(), 2, 2);
-    cairo_pattern_t* pat = cairo_pattern_create_for_surface(c.surface());
-    cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
-    cairo_set_source(big.cr(), pat);
-    cairo_paint(big.cr());
-    cairo_pattern_destroy(pat);
-    writePng(folder / (name + ".png"), big.image());
+    saveDoubled(c, folder / ("sheet_" + name + ".png"));
+}
+
+// Width of a text in a bitmap font, as the kit measures it.
+int bitmapTextWidth(Context& ctx, const std::string& font, const std::string& text, int spacing) {
+    Image f = load(ctx, font);
+    std::vector<int> starts;
+    for (int i = 0; i < f.width; ++i) {
+        const uint8_t* p = f.at(i, 0);
+        if (p[0] == 0 && p[1] == 255 && p[2] == 0)
+            starts.push_back(i);
+    }
+    starts.push_back(f.width);
+    int w = 0;
+    for (char ch : text) {
+        int g = ch - 32;
+        if (g >= 0 && g < 95 && starts.size() == 96)
+            w += starts[size_t(g) + 1] - starts[size_t(g)] + spacing;
+    }
+    return w;
+}
+
+// Pages whose texts the game draws over the picture: shown with those texts in the game's fonts.
+void textPages(Context& ctx, const std::filesystem::path& folder) {
+    {
+        Canvas c(load(ctx, "gui/levelchoice.png"));
+        place(c, ctx, "gui/levelchoice_header.png", 0, 16, 0, 1, true);
+        place(c, ctx, "gui/backbutton.png", 0, 211, 0, 2, false);
+        const char* lines[] = {"* Championship *",
+                               "",
+                               "Please choose in",
+                               "which stage",
+                               "you would like to",
+                               "race.",
+                               "",
+                               "Complete the last",
+                               "available stage",
+                               "to unlock the",
+                               "next.",
+                               "",
+                               "        Good luck!"};
+        for (int i = 0; i < 13; ++i) bitmapText(c, ctx, "gui/level_font.png", 14, 65 + i * 10, lines[i], -2);
+        // Championship at level 0: only the first cell open, the others half dark; the first one highlighted.
+        for (int k = 1; k < 15; ++k) {
+            cairo_rectangle(c.cr(), 139 + 56 * (k % 3), 61 + 33 * (k / 3), 53, 30);
+            cairo_set_source_rgba(c.cr(), 0, 0, 0, 128 / 255.0);
+            cairo_fill(c.cr());
+        }
+        cairo_rectangle(c.cr(), 139, 61, 53, 30);
+        cairo_set_source_rgba(c.cr(), 1, 1, 1, 108 / 255.0);
+        cairo_fill(c.cr());
+        saveDoubled(c, folder / "sheet_levelchoice_text.png");
+    }
+    for (int variant = 0; variant < 2; ++variant) {
+        Canvas c(load(ctx, variant == 0 ? "gui/levelintro.png" : "gui/extralevels.png"));
+        std::filesystem::path preview =
+            ctx.path(variant == 0 ? "tracks/track13_preview.jpg" : "extra_tracks/moon_preview.jpg");
+        if (std::filesystem::exists(preview))
+            c.paint(readJpeg(preview), 0, 0);
+        place(c, ctx, "gui/backbutton.png", 0, 211, 0, 2, false);
+        if (variant == 0) {
+            place(c, ctx, "gui/levelintro_bikeadjustments.png", 53, 209, 0, 2, false);
+            bitmapText(c, ctx, "gui/level_font.png", 20, 175, "hint: set tire pressure to minimum and spring",
+                       -2);
+            bitmapText(c, ctx, "gui/level_font.png", 20, 185, "toughness to maximum to increase stability.",
+                       -2);
+        } else {
+            place(c, ctx, "gui/extralevels_leftbutton.png", 67, 211, 0, 2, false);
+            place(c, ctx, "gui/extralevels_rightbutton.png", 209, 211, 0, 2, false);
+            bitmapText(c, ctx, "gui/level_font.png", 20, 175, "hint: If you cannot finish this track, try it",
+                       -2);
+            bitmapText(c, ctx, "gui/level_font.png", 20, 185, "with the balance cheat on.", -2);
+        }
+        place(c, ctx, "gui/extralevels_gobutton.png", 242, 205, 0, 2, false);
+        saveDoubled(c, folder / (variant == 0 ? "sheet_levelintro_text.png" : "sheet_extralevels_text.png"));
+    }
+    {
+        // The credits list half way up its window, seen through the mask as the page blends it.
+        Image page = readJpeg(ctx.path("gui/credits.jpg"));
+        Canvas base(page);
+        place(base, ctx, "gui/credits_header.png", 0, 11, 0, 1, true);
+        Image under = base.image();
+        Canvas list(under);
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const std::string& line : readLines(ctx.assets() / "texts" / "credits.txt")) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            size_t bar = line.find('|');
+            auto trim = [](std::string v) {
+                size_t a = v.find_first_not_of(' '), b = v.find_last_not_of(' ');
+                return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+            };
+            rows.emplace_back(trim(line.substr(0, bar)),
+                              bar == std::string::npos ? "" : trim(line.substr(bar + 1)));
+        }
+        int scroll = 150;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            int y = 220 + 18 * int(i) - scroll;
+            if (y <= 10 || y >= 220)
+                continue;
+            int lw = bitmapTextWidth(ctx, "gui/credits_font.png", rows[i].first, -2);
+            bitmapText(list, ctx, "gui/credits_font.png", 150 - lw, y, rows[i].first, -2);
+            bitmapText(list, ctx, "gui/credits_font.png", 160, y, rows[i].second, -2);
+        }
+        Image text = list.image(), mask = load(ctx, "gui/credits_alpha.png");
+        for (size_t i = 0; i < text.rgba.size(); i += 4) {
+            double a = mask.rgba[i] / 255.0;
+            for (int k = 0; k < 3; ++k)
+                text.rgba[i + size_t(k)] =
+                    uint8_t(std::lround(text.rgba[i + size_t(k)] * a + under.rgba[i + size_t(k)] * (1 - a)));
+        }
+        Canvas out(text);
+        saveDoubled(out, folder / "sheet_credits.png");
+    }
 }
 
 }  // namespace
@@ -151,14 +268,14 @@ void generateContactSheets(Context& ctx, const std::filesystem::path& folder) {
     // The slider at 75%: the full row over the empty one.
     {
         Image bar = load(ctx, "gui/options_music_slider.png");
-        Image sheet = readPng(folder / "options.png");
+        Image sheet = readPng(folder / "sheet_options.png");
         Canvas c(sheet);
         Image full = crop(bar, 0, bar.height / 2, bar.width * 3 / 4, bar.height / 2);
         Canvas f(full.width * 2, full.height * 2);
         cairo_scale(f.cr(), 2, 2);
         f.paint(full, 0, 0);
         c.paint(f, 206 * 2, 190 * 2);
-        writePng(folder / "options.png", c.image());
+        writePng(folder / "sheet_options.png", c.image());
     }
     page(ctx, folder, "keyconfig", "gui/keyconfig.png",
          {{"gui/keyconfig_leanbackward.png", 102, 95, 0, 4, false},
@@ -216,8 +333,8 @@ void generateContactSheets(Context& ctx, const std::filesystem::path& folder) {
         const BikePose poses[] = {restingPose(), leaningPose(1), leaningPose(-1), crashedPose()};
         const char* names[] = {"standing", "lean fwd", "lean back", "crashed"};
         for (int i = 0; i < 4; ++i) {
-            composeFromParts(c, ctx, poses[i], 160 + (i % 2) * 80, 120 + (i / 2) * 70);
-            bitmapText(c, ctx, "gui/level_font.png", 136 + (i % 2) * 80, 140 + (i / 2) * 70, names[i], -2);
+            composeFromParts(c, ctx, poses[i], 180 + (i % 2) * 90, 100 + (i / 2) * 90);
+            bitmapText(c, ctx, "gui/level_font.png", 160 + (i % 2) * 90, 120 + (i / 2) * 90, names[i], -2);
         }
         place(c, ctx, "gfx/game/info/score_2.png", 0, 0, 0, 1, false);
         place(c, ctx, "gui/replay.png", 280, 0, 0, 2, false);
@@ -226,9 +343,19 @@ void generateContactSheets(Context& ctx, const std::filesystem::path& folder) {
         bitmapText(c, ctx, "gui/ingame_font.png", 10, 70, "Restart", 0);
         bitmapText(c, ctx, "gui/ingame_font_highlight.png", 10, 70, "Restart", 0);
         bitmapText(c, ctx, "gui/ingame_font.png", 10, 110, "Quit", 0);
-        writePng(folder / "ingame.png", c.image());
+        saveDoubled(c, folder / "sheet_ingame.png");
     }
-    writePng(folder / "intro_frame.png", introMovieFrame(ctx.theme(), 70));
+    textPages(ctx, folder);
+    writePng(folder / "sheet_intro_frame.png", introMovieFrame(ctx.theme(), 70));
+    {
+        // Every help page side by side.
+        Canvas c(960, 240);
+        for (int i = 0; i < 3; ++i) {
+            c.paint(readJpeg(ctx.path("gui/help_" + std::to_string(i + 1) + ".jpg")), 320 * i, 0);
+            place(c, ctx, "gui/help_header.png", 320 * i, 7, 0, 1, true);
+        }
+        writePng(folder / "sheet_help.png", c.image());
+    }
 }
 
 }  // namespace assetgen

@@ -49,7 +49,11 @@ void generateGameFiles(Context& ctx) {
     }
     if (text.str().find(" = ") == std::string::npos)
         throw std::runtime_error("assets/main.cfg is not in 'key = value' form");
-    ctx.text("main.cfg", text.str());
+    // The game saves the player's settings and progress into this file: a rebuild keeps it.
+    if (std::filesystem::exists(ctx.path("main.cfg")))
+        ctx.record("main.cfg");
+    else
+        ctx.text("main.cfg", text.str());
     ctx.png("icon.png", windowIcon(ctx.theme(), 128), PngKind::Rgba);
 }
 

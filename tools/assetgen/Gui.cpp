@@ -190,8 +190,8 @@ Image GuiBuilder::mainMenu() {
     drawText(cr, t_.label(10), 160, 98, "EVENING  MOTOCROSS", Align::Centre);
     // A rider taking off over the first hill.
     cairo_save(cr);
-    cairo_translate(cr, 92, 182);
-    cairo_scale(cr, 1.55, 1.55);
+    cairo_translate(cr, 84, 196);
+    cairo_scale(cr, 1.4, 1.4);
     art_.drawBike(cr, rotated(leaningPose(0.4), -18, {0, 0}));
     cairo_restore(cr);
     // Dust behind the rear wheel.

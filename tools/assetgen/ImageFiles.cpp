@@ -110,6 +110,35 @@ void writeJpeg(const std::filesystem::path& path, const Image& image, int qualit
     jpeg_destroy_compress(&cinfo);
 }
 
+Image readJpeg(const std::filesystem::path& path) {
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f)
+        throw std::runtime_error("cannot open " + path.string());
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f.get());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    Image out(int(cinfo.output_width), int(cinfo.output_height));
+    std::vector<uint8_t> row(size_t(out.width) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        int y = int(cinfo.output_scanline);
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&cinfo, &r, 1);
+        for (int x = 0; x < out.width; ++x) {
+            uint8_t* o = out.at(x, y);
+            o[0] = row[size_t(x) * 3], o[1] = row[size_t(x) * 3 + 1], o[2] = row[size_t(x) * 3 + 2],
+            o[3] = 255;
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
 void writeBmp(const std::filesystem::path& path, const Image& image) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);

@@ -15,5 +15,6 @@ void writeJpeg(const std::filesystem::path& path, const Image& image, int qualit
 void writeBmp(const std::filesystem::path& path, const Image& image);  // 24-bit, bottom-up
 
 Image readPng(const std::filesystem::path& path);
+Image readJpeg(const std::filesystem::path& path);
 
 }  // namespace assetgen

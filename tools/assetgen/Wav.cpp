@@ -14,7 +14,9 @@ std::vector<uint8_t> encodeWav(const Sound& sound) {
     std::vector<uint8_t> out;
     auto u16 = [&](uint32_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
     auto u32 = [&](uint32_t v) { u16(v & 0xffff), u16(v >> 16); };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+    };
     uint32_t dataBytes = uint32_t(sound.samples.size() * 2);
     tag("RIFF"), u32(36 + dataBytes), tag("WAVE");
     tag("fmt "), u32(16), u16(1), u16(1), u32(uint32_t(sound.rate)), u32(uint32_t(sound.rate) * 2), u16(2),
