@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,7 +150,11 @@ class ApplicationFrameTest : public ::testing::Test {
             headless::InjectClose();
             runner.join();
         }
+        running.reset();
     }
+
+    // A frame that outlives its run: the fixture ends the run before the frame goes.
+    RecordingFrame& RunningFrame(const FrameConfig& config = TestConfig()) { return running.emplace(config); }
 
     // Runs the frame on its own "main" thread and waits for its first frame.
     void Start(RecordingFrame& frame) {
@@ -162,6 +167,7 @@ class ApplicationFrameTest : public ::testing::Test {
         return result;
     }
 
+    std::optional<RecordingFrame> running;
     std::thread runner;
     HRESULT result = S_FALSE;
 };
@@ -273,7 +279,7 @@ TEST_F(ApplicationFrameTest, SecondCopyRaisesTheFirstAndLeaves) {
 }
 
 TEST_F(ApplicationFrameTest, WindowMessagesReachTheHooks) {
-    RecordingFrame frame(TestConfig());
+    RecordingFrame& frame = RunningFrame();
     headless::SetWindowSize(640, 480);  // scale 2: window pixels are halved
     Start(frame);
 
@@ -314,7 +320,7 @@ TEST_F(ApplicationFrameTest, WindowMessagesReachTheHooks) {
 }
 
 TEST_F(ApplicationFrameTest, MinimisePausesUntilTheWindowIsActivatedAgain) {
-    RecordingFrame frame(TestConfig());
+    RecordingFrame& frame = RunningFrame();
     Start(frame);
 
     headless::InjectMinimize();  // the window manager minimised the window
@@ -353,7 +359,7 @@ TEST_F(ApplicationFrameTest, MinimisePausesUntilTheWindowIsActivatedAgain) {
 }
 
 TEST_F(ApplicationFrameTest, SkippedFramesStillFlip) {
-    RecordingFrame frame(TestConfig());
+    RecordingFrame& frame = RunningFrame();
     EXPECT_EQ(frame.SkipFrames(0), E_FAIL);
     EXPECT_EQ(frame.SkipFrames(5), S_OK);
     EXPECT_EQ(frame.SkipFrames(0), E_FAIL);
@@ -380,7 +386,7 @@ TEST_F(ApplicationFrameTest, SkippedFramesStillFlip) {
 }
 
 TEST_F(ApplicationFrameTest, LateFramesAreMarkedOnTheNextFrame) {
-    RecordingFrame frame(TestConfig());
+    RecordingFrame& frame = RunningFrame();
     frame.onFrame = [](RecordingFrame&, int number, DWORD) {
         if (number == 2) {
             headless::Clock().Advance(1'000'000);  // this frame takes a whole second
@@ -399,7 +405,7 @@ TEST_F(ApplicationFrameTest, LateFramesAreMarkedOnTheNextFrame) {
 }
 
 TEST_F(ApplicationFrameTest, DisplayModeChangesBeforeAndAfterTheThreadStarts) {
-    RecordingFrame frame(TestConfig());
+    RecordingFrame& frame = RunningFrame();
     EXPECT_EQ(frame.ChangeDisplayMode(3), S_OK);  // before Run: only stored, then used at start-up
     EXPECT_EQ(frame.Config().displayMode, 3u);
     headless::SetCursorPos(100, 60);
@@ -470,7 +476,7 @@ TEST_F(ApplicationFrameTest, QuitRequestFromEitherThreadEndsRun) {
     for (bool fromFrameThread : {false, true}) {
         SCOPED_TRACE(fromFrameThread ? "frame thread" : "main thread");
         headless::Reset();
-        RecordingFrame frame(TestConfig());
+        RecordingFrame& frame = RunningFrame();
         if (fromFrameThread) {
             frame.onFrame = [](RecordingFrame& f, int number, DWORD) {
                 if (number == 1) {
