@@ -19,12 +19,12 @@
 namespace {
 
 constexpr int kSeconds = 30;
-constexpr int kPictures = kSeconds * 12;
 
 struct Streams {
     std::filesystem::path folder;
     std::filesystem::path clip;   // moving test picture
     std::filesystem::path noise;  // every block different from picture to picture: the hardest case
+    std::filesystem::path intro;  // the game's own movie, when the data has been generated
 
     Streams() {
         folder =
@@ -36,6 +36,7 @@ struct Streams {
         Encode("-f lavfi -i color=c=gray:size=320x240:rate=12,noise=alls=60:allf=t -t " +
                    std::to_string(kSeconds),
                noise);
+        intro = std::filesystem::path(KAVROK_GAME_DIR) / "gfx" / "intro.m1v";
     }
     ~Streams() {
         std::error_code ignored;
@@ -58,17 +59,39 @@ const Streams& TheStreams() {
     return streams;
 }
 
+// Arg 0 names the stream: 0 the clip, 1 the noise, 2 the game's intro movie.
 const std::filesystem::path& StreamFor(const benchmark::State& state) {
-    return state.range(0) == 0 ? TheStreams().clip : TheStreams().noise;
+    const std::filesystem::path* streams[] = {&TheStreams().clip, &TheStreams().noise, &TheStreams().intro};
+    return *streams[state.range(0)];
 }
 
-void Label(benchmark::State& state) {
-    state.SetLabel(state.range(0) == 0 ? "clip" : "noise");
+std::string StreamName(const benchmark::State& state) {
+    const char* names[] = {"clip", "noise", "intro"};
+    return names[state.range(0)];
+}
+
+// Counts the pictures of a stream once, for the ffmpeg rows.
+std::int64_t CountPictures(const std::filesystem::path& stream) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(stream.c_str(), "rb"), &std::fclose);
+    MovieDecoder decoder;
+    MovieInfo info;
+    std::int64_t count = 0;
+    const std::uint16_t* picture = nullptr;
+    if (file && decoder.Open(file.get(), info, FrameLayout{})) {
+        while (decoder.NextFrame(picture)) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 // The whole stream through our decoder, in the left-hand layout the game uses.
 void BM_OurDecoder(benchmark::State& state) {
     const std::filesystem::path& stream = StreamFor(state);
+    if (!std::filesystem::exists(stream)) {
+        state.SkipWithError("no such stream (generate the game data first)");
+        return;
+    }
     const FrameLayout layout = FrameLayout::ForDisplay(2, 480, false);
     std::int64_t pictures = 0;
     for (auto _ : state) {
@@ -87,14 +110,19 @@ void BM_OurDecoder(benchmark::State& state) {
     }
     state.counters["pictures/s"] =
         benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
-    Label(state);
+    state.SetLabel(StreamName(state));
 }
-BENCHMARK(BM_OurDecoder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OurDecoder)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// ffmpeg decoding the stream and converting to rgb565le as full range, output thrown away. Arg 1: 0 for the
-// clip, 1 for the noise; arg 2: ffmpeg's thread count (0 lets it choose).
+// ffmpeg decoding the stream and converting to rgb565le as full range, output thrown away. Arg 1: ffmpeg's
+// thread count (0 lets it choose).
 void BM_Ffmpeg(benchmark::State& state) {
     const std::filesystem::path& stream = StreamFor(state);
+    if (!std::filesystem::exists(stream)) {
+        state.SkipWithError("no such stream (generate the game data first)");
+        return;
+    }
+    const std::int64_t streamPictures = CountPictures(stream);
     const std::string threads = std::to_string(state.range(1));
     const std::string command = "ffmpeg -nostdin -hide_banner -nostats -benchmark -threads " + threads +
                                 " -i '" + stream.string() + "' -filter_threads " +
@@ -118,18 +146,20 @@ void BM_Ffmpeg(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(rtime);
-        pictures += kPictures;
+        pictures += streamPictures;
     }
     state.counters["pictures/s"] =
         benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(state.range(0) == 0 ? "clip" : "noise") +
+    state.SetLabel(StreamName(state) +
                    (state.range(1) == 0 ? ", ffmpeg's own thread choice" : ", one thread"));
 }
 BENCHMARK(BM_Ffmpeg)
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({2, 1})
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Args({2, 0})
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
