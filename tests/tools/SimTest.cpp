@@ -1,0 +1,289 @@
+// The headless ride simulator, run as the program it is.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ErrorReporter.h"
+#include "drawkit/CGapiSurface.h"
+#include "drawkit/GapiTypes.h"
+#include "game/GameScreen.h"
+#include "game/InputState.h"
+#include "game/KeyListState.h"
+#include "game/Replay.h"
+#include "game/Settings.h"
+#include "game/TrackRecord.h"
+#include "physics/Camera.h"
+#include "platform/ImageCodec.h"
+#include "platform/Paths.h"
+#include "platform/System.h"
+#include "sound/SoundManager.h"
+#include "support/TrackFixture.h"
+#include "toolkit/ImageLoader.h"
+
+namespace fs = std::filesystem;
+
+// The game's global objects, for the ride the test records through the game screen.
+ErrorReporter errorReporter;
+ImageLoader imageLoader;
+SoundManager soundManager;
+Camera camera;
+Settings settings;
+Replay replay{fs::current_path() / ("SimTest-" + std::to_string(::getpid()) + ".replay")};
+InputState inputState;
+KeyListState keyListState;
+
+namespace {
+
+constexpr int kWidth = 3000;
+constexpr int kHeight = 320;
+constexpr int kStart = 80;
+
+struct SimRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the simulator with arguments (already quoted) and collects its output and exit status.
+SimRun RunSim(const std::string& arguments) {
+    const fs::path errFile = fs::current_path() / ("SimTest-" + std::to_string(::getpid()) + ".err");
+    const std::string command =
+        std::string("\"") + KAVROK_SIM_PATH + "\" " + arguments + " 2>\"" + errFile.string() + "\"";
+    SimRun run;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.out.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    fs::remove(errFile);
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; in >> field;) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+std::string Hex(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[9];
+    std::snprintf(text, sizeof text, "%08" PRIx32, bits);
+    return text;
+}
+
+// A rolling track: a bump to ride over, a checkpoint and the finish far away.
+fixture::MaskImage RollingMask() {
+    return fixture::MakeTrackMask(
+        kWidth, kHeight,
+        [](int x) { return 260 - (x > 600 && x < 700 ? (x < 650 ? (x - 600) / 3 : (700 - x) / 3) : 0); },
+        fixture::kWhite, {kStart, 1200, kWidth - 100});
+}
+
+void SaveMask(const fs::path& file, const fixture::MaskImage& mask) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(mask.width) * mask.height * 3);
+    for (std::size_t i = 0; i < mask.pixels.size(); ++i) {
+        const COLORREF c = Gapi565ToRgb(mask.pixels[i]);
+        rgb[i * 3] = static_cast<std::uint8_t>(c & 0xFF);
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
+    }
+    ASSERT_TRUE(platform::SavePng(file, mask.width, mask.height, rgb.data(), mask.width * 3));
+}
+
+class SimTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        fs::create_directories(Folder());
+        SaveMask(Folder() / "alpha.png", RollingMask());
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(Folder());
+        fs::remove(replay.File());
+    }
+    // Beside the test program, which is the device root of the game screen the test drives.
+    static fs::path Folder() {
+        return platform::ExecutableFolder() / ("simtest_" + std::to_string(::getpid()));
+    }
+    static std::string Mask() { return "\"" + (Folder() / "alpha.png").string() + "\""; }
+};
+
+TEST_F(SimTest, TraceHasOneLinePerReturnedStepAndAResultLine) {
+    const SimRun run = RunSim("--mask " + Mask() + " --max-frames 3 --trace");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 20u + 6u + 1u) << "20 settling steps, two steps per frame, the result";
+    const std::regex hex("[0-9a-f]{8}");
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::vector<std::string> f = Fields(lines[i]);
+        ASSERT_EQ(f.size(), 7u + 44u + 7u) << lines[i];
+        EXPECT_EQ(f[0], "S");
+        EXPECT_EQ(f[1], std::to_string(i + 1));
+        EXPECT_EQ(f[2], "0");                     // crashed
+        EXPECT_EQ(f[3], "0");                     // finished
+        EXPECT_EQ(f[4], "0");                     // crash count
+        EXPECT_EQ(f[5], "-1");                    // retries of a free ride
+        EXPECT_EQ(f[6], std::to_string(kStart));  // restart column
+        for (std::size_t k = 7; k < f.size(); ++k) {
+            ASSERT_TRUE(std::regex_match(f[k], hex)) << f[k];
+        }
+        EXPECT_EQ(lines[i].find("  "), std::string::npos);
+    }
+    EXPECT_EQ(lines.back(),
+              "R frames=3 steps=26 finished=0 crashCount=0 retries=-1 verdict=1 end=max-frames");
+    // The posture field: no lean control, the rider stays upright.
+    EXPECT_EQ(Fields(lines[0])[55], Hex(0.5f));
+}
+
+TEST_F(SimTest, BadArgumentsAndUnreadableFilesExitWithTwo) {
+    const std::string missing = "\"" + (Folder() / "missing.png").string() + "\"";
+    const char* const cases[] = {
+        "",        "--track",    "--track 0",       "--track x", "--mask a.png --track 1",
+        "--bogus", "--mode two", "--max-frames -1",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const SimRun run = RunSim(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_FALSE(run.err.empty());
+        EXPECT_TRUE(run.out.empty());
+    }
+    for (const std::string& arguments : {"--mask " + missing, "--mask " + Mask() + " --replay " + missing,
+                                         "--mask " + Mask() + " --config " + missing}) {
+        SCOPED_TRACE(arguments);
+        const SimRun run = RunSim(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(SimTest, RideRecordedOnTheGameScreenPlaysBackToTheSameState) {
+    TrackRecord record;
+    const std::wstring folder = platform::Widen(Folder().filename().string()) + L"\\";
+    TrackFiles::CopyText(record.alphaPath, folder + L"alpha.png");
+    TrackFiles::CopyText(record.forePath, folder + L"alpha.png");
+    TrackFiles::CopyText(record.backPath, folder + L"alpha.png");
+    settings.ResetBikeAdjustments();
+    settings.right_handed = false;
+    gravity = 0.16f;
+
+    GameScreen screen;
+    screen.world.SetSilent(true);
+    CGapiSurface backBuffer;
+    backBuffer.CreateSurface(0, 320, 240);
+    GapiKeyList keys;
+    keys.vkUp = VK_UP;
+    keys.vkDown = VK_DOWN;
+    keys.vkLeft = VK_LEFT;
+    keys.vkRight = VK_RIGHT;
+    const auto key = [&](int code, bool down) {
+        if (down) {
+            keyListState.KeyDown(code, keys);
+            inputState.KeyDown(code);
+        } else {
+            keyListState.KeyUp(code, keys);
+            inputState.KeyUp(code);
+        }
+    };
+    const auto tap = [&](int x, int y) {
+        screen.StylusDown(x, y);
+        screen.StylusUp(x, y);
+    };
+
+    // A championship ride with two retries: throttle, leaning both ways, braking, a restart from the
+    // menu, more riding, and Quit.
+    screen.RequestRide(&record, 2, false);
+    screen.Enter();
+    struct Action {
+        int frame;
+        int code;
+        bool down;
+    };
+    const Action script[] = {
+        {3, VK_UP, true},      {30, VK_LEFT, true},   {42, VK_LEFT, false},   {55, VK_RIGHT, true},
+        {70, VK_RIGHT, false}, {90, VK_UP, false},    {91, VK_DOWN, true},    {110, VK_DOWN, false},
+        {140, VK_UP, true},    {200, VK_RIGHT, true}, {215, VK_RIGHT, false},
+    };
+    std::size_t next = 0;
+    for (int frame = 0; frame < 260; ++frame) {
+        while (next < std::size(script) && script[next].frame == frame) {
+            key(script[next].code, script[next].down);
+            ++next;
+        }
+        if (frame == 120) {
+            tap(100, 30);  // the menu
+            tap(100, 80);  // Restart
+        }
+        screen.Frame(backBuffer, 0);
+    }
+    tap(100, 30);
+    tap(100, 120);  // Quit: the recording ends here
+    const GameWorld& w = screen.world;
+    std::vector<std::string> expected;
+    for (const MassPoint* p :
+         {static_cast<const MassPoint*>(&w.rearWheel), static_cast<const MassPoint*>(&w.frontWheel),
+          &w.centrePoint, &w.frontFramePoint, &w.rearFramePoint, &w.frontAnchor, &w.rearAnchor, &w.headPoint,
+          &w.hipPoint, &w.footPoint, &w.handPoint}) {
+        for (float v : {p->position.x, p->position.y, p->velocity.x, p->velocity.y}) {
+            expected.push_back(Hex(v));
+        }
+    }
+    for (float v : {w.rearWheel.spin, w.frontWheel.spin, w.rearWheel.angle, w.frontWheel.angle,
+                    w.posture.value, w.throttle.value, w.lean.value}) {
+        expected.push_back(Hex(v));
+    }
+    const int retries = screen.hud.retries;
+    const int crashCount = screen.hud.crashCount;
+    const bool crashed = w.crashed;
+    screen.Leave();
+    key(VK_UP, false);
+    EXPECT_EQ(retries, 1) << "the restart cost a retry";
+
+    const SimRun run =
+        RunSim("--mask " + Mask() + " --mode 2 --trace --replay \"" + replay.File().string() + "\"");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    const std::vector<std::string> last = Fields(lines[lines.size() - 2]);
+    ASSERT_EQ(last.size(), 7u + expected.size());
+    EXPECT_EQ(last[2], crashed ? "1" : "0");
+    EXPECT_EQ(last[4], std::to_string(crashCount));
+    EXPECT_EQ(last[5], std::to_string(retries));
+    EXPECT_EQ(std::vector<std::string>(last.begin() + 7, last.end()), expected);
+    EXPECT_NE(lines.back().find("frames=260 "), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" end=replay-end"), std::string::npos) << lines.back();
+}
+
+}  // namespace
