@@ -186,8 +186,8 @@ TEST_F(GameData, PicturesFitTheCoordinatesTheGameDrawsThemAt) {
         {"gui/levelend_lose.jpg", 320, 204, 1, false},
         {"gui/loadingicon.png", 80, 80, 1, false},         // drawn at (120, 80)
         {"gui/replay.png", 40, 16, 2, false},              // drawn at (280, 0)
-        {"gui/keyconfig_right_1.png", 60, 117, 2, false},  // over stylus zone A, x 261..319, y 0..120
-        {"gui/keyconfig_right_2.png", 60, 117, 2, false},
+        {"gui/keyconfig_right_1.png", 58, 117, 2, false},  // over stylus zone A, x 261..319, y 0..120
+        {"gui/keyconfig_right_2.png", 58, 117, 2, false},
         {"gui/mainmenu_tabs.png", 135, 18, 5, true},  // tabs at x 185, 20 rows apart
     };
     for (const Fit& f : fits) {

@@ -225,7 +225,7 @@ Image GuiBuilder::keyConfig() {
     cairo_t* cr = c.cr();
     t_.drawScene(cr, 320, 240, 31, 150, 160);
     t_.dim(cr, 320, 240, 0.25);
-    t_.drawPanel(cr, 62, 22, 194, 166, 8);
+    t_.drawPanel(cr, 64, 22, 190, 166, 8);
     drawText(cr, t_.label(15), 159, 42, txt("keyconfig_title"), Align::Centre);
     TextStyle small = t_.label(8.5);
     small.family = t_.text("font_condensed");
@@ -735,8 +735,8 @@ Image GuiBuilder::rideResult(bool won) const {
         cairo_scale(cr, 1.6, 1.6);
         art_.drawBike(cr, rotated(leaningPose(-0.8), -22, {-19, -1}));
     } else {
-        cairo_translate(cr, 160, 190);
-        cairo_scale(cr, 1.6, 1.6);
+        cairo_translate(cr, 170, 172);
+        cairo_scale(cr, 1.5, 1.5);
         art_.drawBike(cr, crashedPose());
     }
     cairo_restore(cr);
