@@ -55,11 +55,18 @@ class TrackFiles : public ::testing::TestWithParam<TrackCase> {
         back = ReadJpeg((dir / (c.base + "_back.jpg")).string());
         preview = ReadJpeg((dir / (c.base + "_preview.jpg")).string());
     }
+    // Each check reads the same four pictures: they are loaded once per track.
+    void PicturesDecodeWithMatchingSizes();
+    void BottomRowHoldsTheMarkersOfTheSource();
+    void GroundLineOfMaskAndVisibleLayerAgree();
+    void GripIsWhereTheSourceSaysAndSurvivesSixteenBits();
+    void PitsLookOpen();
+
     TrackLayout layout;
     Image mask, fore, back, preview;
 };
 
-TEST_P(TrackFiles, PicturesDecodeWithMatchingSizes) {
+void TrackFiles::PicturesDecodeWithMatchingSizes() {
     EXPECT_EQ(mask.width, layout.width);
     EXPECT_EQ(mask.height, layout.height);
     EXPECT_EQ(fore.width, mask.width);
@@ -72,7 +79,7 @@ TEST_P(TrackFiles, PicturesDecodeWithMatchingSizes) {
     EXPECT_EQ(preview.height, kPreviewHeight);
 }
 
-TEST_P(TrackFiles, BottomRowHoldsTheMarkersOfTheSource) {
+void TrackFiles::BottomRowHoldsTheMarkersOfTheSource() {
     std::vector<int> found;
     for (int x = 0; x < mask.width; ++x) {
         if (Solid565(mask.At(x, mask.height - 1))) {
@@ -95,7 +102,7 @@ TEST_P(TrackFiles, BottomRowHoldsTheMarkersOfTheSource) {
     }
 }
 
-TEST_P(TrackFiles, GroundLineOfMaskAndVisibleLayerAgree) {
+void TrackFiles::GroundLineOfMaskAndVisibleLayerAgree() {
     const std::vector<bool> decorated = DecoratedColumns(layout);
     int checked = 0;
     for (int x = 0; x < mask.width; ++x) {
@@ -119,7 +126,7 @@ TEST_P(TrackFiles, GroundLineOfMaskAndVisibleLayerAgree) {
     EXPECT_GT(checked, mask.width * 3 / 5);
 }
 
-TEST_P(TrackFiles, GripIsWhereTheSourceSaysAndSurvivesSixteenBits) {
+void TrackFiles::GripIsWhereTheSourceSaysAndSurvivesSixteenBits() {
     std::map<Surface, int> columns;
     for (int x = 0; x < mask.width; ++x) {
         uint32_t top = mask.At(x, layout.ground[x]);
@@ -131,13 +138,36 @@ TEST_P(TrackFiles, GripIsWhereTheSourceSaysAndSurvivesSixteenBits) {
 }
 
 // Gaps are seen as gaps: over a pit floor the visible layer is open above the floor.
-TEST_P(TrackFiles, PitsLookOpen) {
+void TrackFiles::PitsLookOpen() {
     for (int x = 0; x < mask.width; ++x) {
         if (layout.pit[x]) {
             int edge =
                 std::min(layout.ground[std::max(0, x - 1)], layout.ground[std::min(mask.width - 1, x + 1)]);
             EXPECT_EQ(fore.At(x, std::min(edge, layout.ground[x] - 1)), kMagenta) << x;
         }
+    }
+}
+
+TEST_P(TrackFiles, MatchTheirSource) {
+    {
+        SCOPED_TRACE("PicturesDecodeWithMatchingSizes");
+        PicturesDecodeWithMatchingSizes();
+    }
+    {
+        SCOPED_TRACE("BottomRowHoldsTheMarkersOfTheSource");
+        BottomRowHoldsTheMarkersOfTheSource();
+    }
+    {
+        SCOPED_TRACE("GroundLineOfMaskAndVisibleLayerAgree");
+        GroundLineOfMaskAndVisibleLayerAgree();
+    }
+    {
+        SCOPED_TRACE("GripIsWhereTheSourceSaysAndSurvivesSixteenBits");
+        GripIsWhereTheSourceSaysAndSurvivesSixteenBits();
+    }
+    {
+        SCOPED_TRACE("PitsLookOpen");
+        PitsLookOpen();
     }
 }
 
