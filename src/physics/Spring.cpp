@@ -10,11 +10,12 @@ void Spring::Apply(MassPoint& a, MassPoint& b) const {
     float f = (len - restLength) * stiffness;
     const float separating = dot(v, d);
     f = (damping * separating) / len + f;
-    // Capped only while the ends move apart; pushing and approaching are never capped.
-    if (separating > 0.0f && f > maxForce) {
-        f = maxForce;
-    }
-    const Vector2 force = normalised(d) * f;
+    // Capped only while the ends move apart; pushing and approaching are never capped. (Evaluated without a
+    // jump: the direction changes from step to step and a mispredicted branch costs more than the test.)
+    const bool capped = (separating > 0.0f) & (f > maxForce);
+    f = capped ? maxForce : f;
+    // normalised(d) * f; the length is the one computed above, so it is not taken again.
+    const Vector2 force = (d / len) * f;
     const float m = (a.mass + b.mass) * 0.5f;
     const float r = 1.0f / m;
     a.velocity = a.velocity - force * (b.mass * r);

@@ -23,19 +23,8 @@ TrackColumns::TrackColumns() {
 
 TrackColumns::~TrackColumns() = default;
 
-const TrackColumn& TrackColumns::At(float x) const {
-    if (columns.empty()) {
-        return kFlatColumn;
-    }
-    const int last = static_cast<int>(columns.size()) - 1;
-    // The same as truncating and clamping, but also safe for x far outside the int range or NaN.
-    if (!(x >= 0.0f)) {
-        return columns[0];
-    }
-    if (x >= static_cast<float>(last)) {
-        return columns[static_cast<std::size_t>(last)];
-    }
-    return columns[static_cast<std::size_t>(static_cast<int>(x))];
+const TrackColumn& TrackColumns::FlatColumn() {
+    return kFlatColumn;
 }
 
 void TrackColumns::Build(const std::uint8_t* origin, int width, int height, int xPitch, int yPitch) {

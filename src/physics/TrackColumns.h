@@ -42,7 +42,20 @@ class TrackColumns {
     float Grip(float x) const { return At(x).grip; }
     Vector2 Tangent(float x) const { return At(x).tangent; }
     Vector2 Normal(float x) const { return At(x).normal; }
-    const TrackColumn& At(float x) const;
+    const TrackColumn& At(float x) const {
+        if (columns.empty()) {
+            return FlatColumn();
+        }
+        const int last = static_cast<int>(columns.size()) - 1;
+        // The same as truncating and clamping, but also safe for x far outside the int range or NaN.
+        if (!(x >= 0.0f)) {
+            return columns[0];
+        }
+        if (x >= static_cast<float>(last)) {
+            return columns[static_cast<std::size_t>(last)];
+        }
+        return columns[static_cast<std::size_t>(static_cast<int>(x))];
+    }
 
     // Marker queries, on integer columns; a marker of -1 does not exist.
     std::int32_t StartX() const { return markers[0]; }
@@ -56,6 +69,9 @@ class TrackColumns {
 
     // Sets the markers directly (a test track or a tool); finish and restart follow as after a load.
     void SetMarkers(const std::vector<std::int32_t>& columnsLeftToRight);
+
+    // What the column queries answer without a table.
+    static const TrackColumn& FlatColumn();
 
     std::vector<TrackColumn> columns;
     std::array<std::int32_t, kMarkerCount> markers;

@@ -12,18 +12,6 @@ void Vector2::Normalise() {
     *this /= length(*this);
 }
 
-float length(Vector2 v) {
-    const float xx = v.x * v.x;
-    const float yy = v.y * v.y;
-    const float sum = xx + yy;
-    return static_cast<float>(std::sqrt(static_cast<double>(sum)));
-}
-
-Vector2 normalised(Vector2 v) {
-    const float len = length(v);
-    return v / len;
-}
-
 Vector2 lerp(Vector2 a, Vector2 b, float t) {
     const float keep = 1.0f - t;
     return a * keep + b * t;

@@ -5,6 +5,7 @@
 // written below. The replays re-simulate a ride from its controls, so the order is part of the behaviour: do
 // not "simplify" a formula here (a / s is a reciprocal and two products on purpose, dot sums y first).
 
+#include <cmath>
 #include <cstdint>
 
 struct Vector2 {
@@ -81,11 +82,22 @@ inline Vector2 perpendicular(Vector2 v) {
     return Vector2(-v.y, v.x);
 }
 
-// Squares and their sum in single precision, the root in double, rounded back to single.
-float length(Vector2 v);
+// Squares and their sum in single precision, the root in double, rounded back to single. The single-precision
+// root gives exactly the same bits: a correctly rounded root of a double that holds the float exactly,
+// rounded again to single, never differs from the correctly rounded single root (53 >= 2 * 24 + 2 bits), and
+// it is what the hot path of the physics can afford.
+inline float length(Vector2 v) {
+    const float xx = v.x * v.x;
+    const float yy = v.y * v.y;
+    const float sum = xx + yy;
+    return std::sqrt(sum);
+}
 
 // length, then division by it as a reciprocal and two products. No guard against a zero vector.
-Vector2 normalised(Vector2 v);
+inline Vector2 normalised(Vector2 v) {
+    const float len = length(v);
+    return v / len;
+}
 
 inline std::int32_t xInt(Vector2 v) {
     return static_cast<std::int32_t>(v.x);
