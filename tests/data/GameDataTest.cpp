@@ -319,16 +319,30 @@ Wav readWav(const fs::path& path) {
 
 class Sound : public GameData {
   protected:
+    // MikMod's WAV-writer driver: what it mixes can be read back.
     static void SetUpTestSuite() {
-        MikMod_RegisterDriver(&drv_nos);
+        // The driver writes "music.wav" into the working folder: give it a folder of its own.
+        home_ = fs::current_path();
+        fs::path folder = fs::temp_directory_path() / ("kavrok-mix-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        output_ = folder / "music.wav";
+        MikMod_RegisterDriver(&drv_wav);
         MikMod_RegisterLoader(&load_xm);
         MikMod_RegisterLoader(&load_mod);
-        md_mode |= DMODE_SOFT_SNDFX | DMODE_SOFT_MUSIC;
+        md_mode |= DMODE_SOFT_SNDFX | DMODE_SOFT_MUSIC | DMODE_16BITS | DMODE_STEREO;
         ASSERT_EQ(MikMod_Init(""), 0) << MikMod_strerror(MikMod_errno);
         MikMod_SetNumVoices(8, 8);
+        MikMod_EnableOutput();
     }
-    static void TearDownTestSuite() { MikMod_Exit(); }
+    static void TearDownTestSuite() {
+        MikMod_Exit();
+        fs::current_path(home_);
+        fs::remove_all(output_.parent_path());
+    }
+    static fs::path output_, home_;
 };
+fs::path Sound::output_, Sound::home_;
 
 const char* const kSounds[] = {"click", "whoosh", "idle", "high",    "brake",     "accel",
                                "rem",   "ugh",    "ugh2", "airhorn", "introvideo"};
@@ -381,7 +395,26 @@ TEST_F(Sound, MusicLoadsInMikModAsAMultiPatternModuleForEightVoices) {
     EXPECT_GE(m->numpos, 4);
     EXPECT_LE(m->numchn, 8) << "the game mixes music on 8 voices";
     EXPECT_GE(m->numins, 4);
+    // Play a few seconds through the mixer: the music must sound, and not be driven into clipping.
+    Player_Start(m);
+    for (int i = 0; i < 24; ++i) MikMod_Update();
+    Player_Stop();
     Player_Free(m);
+    MikMod_Exit();  // finishes the WAV file
+    Wav mix = readWav(output_);
+    ASSERT_GT(mix.samples.size(), size_t(44100 * 2 * 2));
+    double sum = 0;
+    size_t clipped = 0, from = size_t(44100) * 2;  // after the first second
+    for (size_t i = from; i < mix.samples.size(); ++i) {
+        sum += double(mix.samples[i]) * mix.samples[i];
+        clipped += std::abs(mix.samples[i]) >= 32767;
+    }
+    double rms = std::sqrt(sum / double(mix.samples.size() - from));
+    EXPECT_GT(rms, 300.0) << "the music is (nearly) silent in MikMod";
+    EXPECT_LT(clipped, mix.samples.size() / 1000) << "the mix clips";
+    ASSERT_EQ(MikMod_Init(""), 0);
+    MikMod_SetNumVoices(8, 8);
+    MikMod_EnableOutput();
 }
 
 struct MovieInfo {

@@ -753,16 +753,15 @@ std::vector<Image> GuiBuilder::bikeAnimation() {
         cairo_t* cr = c.cr();
         BikePose p = leaningPose(std::sin(ph) * 0.6);
         p.rearWheelAngle = p.frontWheelAngle = f * 2 * M_PI / 25 * 2;
-        p = rotated(p, -8 + std::sin(ph) * 10, {0, -14});
+        p = rotated(p, -5 + std::sin(ph) * 8, {0, -14});
         // Dust trail puffs drifting back.
         for (int i = 0; i < 5; ++i) {
             double t = std::fmod(f / 25.0 + i / 5.0, 1.0);
-            cairo_arc(cr, 40 - t * 34, 62 + std::sin(ph + i) * 2 + t * 6, 2 + t * 5, 0, 2 * M_PI);
+            cairo_arc(cr, 40 - t * 34, 70 + std::sin(ph + i) * 2 + t * 4, 2 + t * 4, 0, 2 * M_PI);
             setSource(cr, t_.colour("dirt_light").withAlpha(0.45 * (1 - t)));
             cairo_fill(cr);
         }
-        cairo_translate(cr, 70, 60 + std::sin(ph) * 3);
-        cairo_scale(cr, 1.12, 1.12);
+        cairo_translate(cr, 68, 66 + std::sin(ph) * 2);
         art_.drawBike(cr, p);
         Image img = c.image();
         for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
