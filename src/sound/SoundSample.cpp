@@ -12,8 +12,10 @@ namespace {
 
 constexpr UWORD kFullVolume = 255;
 
+// The library's voice numbers are signed bytes; it checks them against its current voice count itself (a
+// module load changes that count to the module's channels plus the effect voices).
 bool IsVoiceNumber(int voice) {
-    return voice >= 0 && voice < SoundManager::kMusicVoices + SoundManager::kEffectVoices;
+    return voice >= 0 && voice <= 127;
 }
 
 }  // namespace
@@ -45,8 +47,8 @@ void SoundSample::Unload() {
         Sample_Free(sample);
         sample = nullptr;
     }
-    voice.reset();
-    startedAt.reset();
+    voice = -1;
+    startedAt = -1;
 }
 
 void SoundSample::PrepareLoop(int loop) {
@@ -58,8 +60,8 @@ void SoundSample::PrepareLoop(int loop) {
 }
 
 int SoundSample::Started(int newVoice) {
-    voice = static_cast<signed char>(newVoice);
     startedAt = soundManager.UpdateCount();
+    voice = newVoice;
     Voice_SetVolume(static_cast<SBYTE>(newVoice), soundManager.IsSoundEnabled() ? kFullVolume : 0);
     return newVoice;
 }
@@ -90,16 +92,23 @@ int SoundSample::PlayOnVoice(int loop, int onVoice) {
     return Started(onVoice);
 }
 
+std::optional<int> SoundSample::Voice() const {
+    const int current = voice;
+    return current >= 0 ? std::optional<int>(current) : std::nullopt;
+}
+
 void SoundSample::Stop() {
-    if (voice) {
-        Voice_Stop(*voice);
+    const int current = voice;
+    if (current >= 0) {
+        Voice_Stop(static_cast<SBYTE>(current));
     }
-    startedAt.reset();
+    startedAt = -1;
 }
 
 bool SoundSample::IsPlaying() const {
-    if (!voice) {
+    const int current = voice;
+    if (current < 0) {
         return false;
     }
-    return (startedAt && *startedAt == soundManager.UpdateCount()) || !Voice_Stopped(*voice);
+    return startedAt == soundManager.UpdateCount() || !Voice_Stopped(static_cast<SBYTE>(current));
 }

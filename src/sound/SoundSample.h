@@ -1,6 +1,7 @@
 #pragma once
 // One loaded WAV sample and the mixer voice it played on last.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -34,15 +35,16 @@ class SoundSample {
     bool IsPlaying() const;
 
     bool IsLoaded() const { return sample != nullptr; }
-    std::optional<int> Voice() const { return voice; }
+    std::optional<int> Voice() const;
 
   private:
     void PrepareLoop(int loop);
     int Started(int newVoice);
 
     SAMPLE* sample = nullptr;  // owned
-    std::optional<signed char> voice;
+    // Widgets play the menu sounds from both threads, so the two words are atomic. -1: none.
+    std::atomic<int> voice{-1};
     // The sound manager's update count when the voice was started: until the next mix the library reports a
     // voice it has not started yet as stopped.
-    std::optional<std::uint32_t> startedAt;
+    std::atomic<std::int64_t> startedAt{-1};
 };

@@ -4,6 +4,7 @@
 #include <mikmod.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -225,6 +226,26 @@ TEST_F(SoundOutput, SamplesPlayOnceLoopAndTakeTheVoiceTheyAreGiven) {
     EXPECT_GT(mix.Peak(5), kAudible);
     EXPECT_GT(mix.At(6, 2000), kAudible);
     EXPECT_EQ(mix.Peak(7), kSilence);
+}
+
+TEST_F(SoundOutput, EffectVoicesFollowTheMusicVoicesOfTheLastModule) {
+    // Loading a module gives the music as many voices as it has channels; the effect voices come after them.
+    soundtest::WriteWav(folder / "beep.wav", soundtest::Level(6000, 44100));
+    Module("wide.xm", {.rows = 16, .speed = 3, .sampleLength = 64, .loopSample = true, .channels = 12});
+    soundManager.Start();
+    MusicModule music;
+    music.Load(Device("wide.xm"));
+    SoundSample beep(Device("beep.wav"));
+    int voice = -1;
+    for (int i = 0; i < SoundManager::kEffectVoices; ++i) {
+        voice = std::max(voice, beep.Play(0));
+    }
+    EXPECT_EQ(voice, 12 + SoundManager::kEffectVoices - 1);
+    EXPECT_EQ(beep.PlayOnVoice(1, voice), voice);
+    Updates(2);
+    EXPECT_TRUE(beep.IsPlaying());
+    beep.Unload();
+    music.Unload();
 }
 
 TEST(SoundStart, AudioDeviceOrSilenceWithoutReports) {

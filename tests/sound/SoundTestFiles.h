@@ -70,9 +70,10 @@ struct XmSpec {
     int speed = 3;            // ticks per row; at 125 BPM a tick is 20 ms
     int sampleLength = 2000;  // 8-bit square wave, played at C-4 (8363 Hz)
     bool loopSample = false;  // a looped sample sounds until the song ends
+    int channels = 2;
 };
 
-// A module with one channel that strikes one note at row 0 of its one pattern.
+// A module whose first channel strikes one note at row 0 of its one pattern.
 inline std::vector<std::uint8_t> MakeXm(const XmSpec& spec) {
     std::vector<std::uint8_t> out;
     PutText(out, "Extended Module: ", 17);
@@ -83,10 +84,10 @@ inline std::vector<std::uint8_t> MakeXm(const XmSpec& spec) {
     Put32(out, 276);  // header size from here on
     Put16(out, 1);    // song length
     Put16(out, 0);    // restart position
-    Put16(out, 2);    // channels
-    Put16(out, 1);    // patterns
-    Put16(out, 1);    // instruments
-    Put16(out, 1);    // linear frequency table
+    Put16(out, static_cast<std::uint32_t>(spec.channels));
+    Put16(out, 1);  // patterns
+    Put16(out, 1);  // instruments
+    Put16(out, 1);  // linear frequency table
     Put16(out, static_cast<std::uint32_t>(spec.speed));
     Put16(out, 125);
     for (int i = 0; i < 256; ++i) {
@@ -96,7 +97,7 @@ inline std::vector<std::uint8_t> MakeXm(const XmSpec& spec) {
     // Pattern: row 0 of channel 0 plays C-4 with instrument 1; every other cell is empty (packed 0x80).
     std::vector<std::uint8_t> cells;
     for (int row = 0; row < spec.rows; ++row) {
-        for (int channel = 0; channel < 2; ++channel) {
+        for (int channel = 0; channel < spec.channels; ++channel) {
             if (row == 0 && channel == 0) {
                 cells.push_back(0x83);
                 cells.push_back(49);
