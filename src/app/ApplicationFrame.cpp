@@ -309,7 +309,8 @@ DWORD ApplicationFrame::FrameThread() {
     const auto quitting = [this] { return quitRequested.load(std::memory_order_acquire); };
     const auto running = [this] { return active.load(std::memory_order_acquire); };
     while (!quitting()) {
-        if (displayModeChangePending.load(std::memory_order_acquire)) {
+        // Taken before the mode is read, so that a change asked for meanwhile is applied on the next pass.
+        if (displayModeChangePending.exchange(false, std::memory_order_acq_rel)) {
             HRESULT result = display.SetDisplayMode(displayMode.load(std::memory_order_acquire));
             if (FAILED(result)) {
                 SetErrorText(L"Could not change display mode.", result);
@@ -329,7 +330,6 @@ DWORD ApplicationFrame::FrameThread() {
                                   MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
             platform::Sleep(10);
             timer.StartTimer(FramesPerSecond());
-            displayModeChangePending.store(false, std::memory_order_release);
         }
 
         if (!quitting() && minimizeRequested.load(std::memory_order_acquire)) {
@@ -450,8 +450,10 @@ LRESULT ApplicationFrame::HandleWindowMessage(HWND hwnd, UINT message, WPARAM wP
         }
         case WM_FRAME_MINIMIZE:
             if (IsActive()) {
-                active.store(false, std::memory_order_release);
+                // The acknowledgement is asked for first: a frame thread that sees the pause must also see
+                // that it has to answer, or both threads would wait for ever.
                 pauseAckRequested.store(true, std::memory_order_release);
+                active.store(false, std::memory_order_release);
                 threadPaused.Wait(INFINITE);  // the frame thread has stopped drawing
                 SetFullScreen(hwnd, false);
                 platform::ShowWindow(hwnd, SW_MINIMIZE);
