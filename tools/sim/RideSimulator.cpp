@@ -184,7 +184,7 @@ ParsedArguments ParseSimArguments(int argc, const char* const* argv) {
     return parsed;
 }
 
-std::optional<SimResult> RunRide(const SimOptions& options, std::FILE* out, std::string* error) {
+bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
     // The mask to load.
     std::filesystem::path mask = options.maskFile;
     if (options.trackNumber > 0) {
@@ -193,14 +193,14 @@ std::optional<SimResult> RunRide(const SimOptions& options, std::FILE* out, std:
     } else if (!options.levFile.empty()) {
         if (!Readable(options.levFile)) {
             *error = "cannot read the track description " + options.levFile.string();
-            return std::nullopt;
+            return false;
         }
         ConfigFile description;
         description.LoadFile(options.levFile);
         const char* alpha = description.Get("alpha");
         if (alpha == nullptr) {
             *error = options.levFile.string() + " names no collision mask (alpha)";
-            return std::nullopt;
+            return false;
         }
         std::string name = alpha;
         for (char& c : name) {
@@ -214,7 +214,7 @@ std::optional<SimResult> RunRide(const SimOptions& options, std::FILE* out, std:
     if (!options.configFile.empty()) {
         if (!Readable(options.configFile)) {
             *error = "cannot read the configuration " + options.configFile.string();
-            return std::nullopt;
+            return false;
         }
         ApplyBikeAdjustments(options.configFile);
     } else {
@@ -223,15 +223,18 @@ std::optional<SimResult> RunRide(const SimOptions& options, std::FILE* out, std:
     settings.blood = false;
     if (!options.replayFile.empty() && !Readable(options.replayFile)) {
         *error = "cannot read the replay " + options.replayFile.string();
-        return std::nullopt;
+        return false;
     }
-
-    Track track;
     if (!LoadMask(mask, track)) {
         *error = "cannot read the collision mask " + mask.string();
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+SimResult RideOn(const SimOptions& options, Track& track, std::FILE* out) {
     gravity = options.gravity;
+    track.ResetRestart();  // as after a fresh load
 
     GameHud hud;
     SimWorld world(&track, &hud, out, options.trace);
@@ -272,6 +275,14 @@ std::optional<SimResult> RunRide(const SimOptions& options, std::FILE* out, std:
     result.verdict = world.RideVerdict();
     world.EndRide();
     return result;
+}
+
+std::optional<SimResult> RunRide(const SimOptions& options, std::FILE* out, std::string* error) {
+    Track track;
+    if (!PrepareRide(options, track, error)) {
+        return std::nullopt;
+    }
+    return RideOn(options, track, out);
 }
 
 std::string FormatResult(const SimResult& r) {

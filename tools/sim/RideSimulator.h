@@ -37,8 +37,15 @@ struct SimResult {
     const char* end = "max-frames";  // "fade", "replay-end" or "max-frames"
 };
 
-// Runs the ride; trace lines go to out while the ride runs. An empty optional and a message when the track,
-// the replay or the configuration cannot be read.
+class Track;
+
+// Checks the files the options name, sets the bike adjustments and loads the collision mask into track.
+bool PrepareRide(const SimOptions& options, Track& track, std::string* error);
+// One ride on a prepared track, from its start marker; trace lines go to out while the ride runs.
+SimResult RideOn(const SimOptions& options, Track& track, std::FILE* out);
+
+// Both: runs the ride; trace lines go to out while the ride runs. An empty optional and a message when the
+// track, the replay or the configuration cannot be read.
 std::optional<SimResult> RunRide(const SimOptions& options, std::FILE* out, std::string* error);
 
 // "R frames=... end=..."
