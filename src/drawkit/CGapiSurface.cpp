@@ -170,6 +170,56 @@ Snapshot TakeSnapshot(const CGapiSurface& s, LONG x0, LONG y0, LONG w, LONG h) {
     return snap;
 }
 
+// One row of a turned picture: count target pixels from d on, source positions (lx, ly) with 32 fraction bits
+// in the unturned rectangle, stepping by (stepX, stepY). A separate function keeps every value in a register.
+struct TurnRow {
+    const BYTE* sBase;
+    LONG sxp, syp, left, top, srcW, srcH, sw, sh, dw, dh, dxp;
+    Px key;
+    DWORD opacity;
+};
+
+template <bool KEYED, bool BLEND, bool SAME>
+void TurnRowRun(const TurnRow& t, BYTE* d, std::int64_t lx, std::int64_t ly, std::int64_t stepX,
+                std::int64_t stepY, std::int64_t count) {
+    const BYTE* sBase = t.sBase;
+    const LONG sxp = t.sxp, syp = t.syp, left = t.left, top = t.top, dxp = t.dxp;
+    const auto srcW = static_cast<unsigned>(t.srcW), srcH = static_cast<unsigned>(t.srcH);
+    const Px key = t.key;
+    const DWORD opacity = t.opacity;
+    for (std::int64_t k = 0; k < count; ++k, lx += stepX, ly += stepY, d += dxp) {
+        LONG sx, sy;
+        if constexpr (SAME) {
+            sx = left + static_cast<LONG>(lx >> 32);
+            sy = top + static_cast<LONG>(ly >> 32);
+        } else {
+            sx = left + static_cast<LONG>(((lx >> 16) * t.sw / t.dw) >> 16);
+            sy = top + static_cast<LONG>(((ly >> 16) * t.sh / t.dh) >> 16);
+        }
+        if (static_cast<unsigned>(sx) >= srcW || static_cast<unsigned>(sy) >= srcH)
+            continue;  // past the source
+        const Px v = *reinterpret_cast<const Px*>(sBase + static_cast<std::ptrdiff_t>(sx) * sxp +
+                                                  static_cast<std::ptrdiff_t>(sy) * syp);
+        // Without a branch on the key: the keyed pixels of a turned picture follow no pattern a predictor
+        // learns.
+        Px& out = *reinterpret_cast<Px*>(d);
+        const Px drawn = BLEND ? pixelops::Blend(v, out, opacity) : v;
+        out = (KEYED && v == key) ? out : drawn;
+    }
+}
+
+using TurnRowFn = void (*)(const TurnRow&, BYTE*, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
+                           std::int64_t);
+
+TurnRowFn PickTurnRow(bool keyed, bool blend, bool same) {
+    static constexpr TurnRowFn table[8] = {
+        TurnRowRun<false, false, false>, TurnRowRun<false, false, true>, TurnRowRun<false, true, false>,
+        TurnRowRun<false, true, true>,   TurnRowRun<true, false, false>, TurnRowRun<true, false, true>,
+        TurnRowRun<true, true, false>,   TurnRowRun<true, true, true>,
+    };
+    return table[(keyed ? 4 : 0) + (blend ? 2 : 0) + (same ? 1 : 0)];
+}
+
 DWORD ClampOpacity(DWORD a) {
     return std::min<DWORD>(a, 255);
 }
@@ -407,7 +457,8 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
     const Px key = source->colorKey565_;
     const LONG srcW = static_cast<LONG>(source->width_), srcH = static_cast<LONG>(source->height_);
 
-    auto put = [&](Px& d, Px s) {
+    // By value: stores through the target cannot make the compiler reload these.
+    auto put = [keyed, key, opacity](Px& d, Px s) {
         if (keyed && s == key)
             return;
         d = opacity == 255 ? s : pixelops::Blend(s, d, opacity);
@@ -496,29 +547,43 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
     const std::int64_t wLimit = static_cast<std::int64_t>(dw) << 32, hLimit = static_cast<std::int64_t>(dh)
                                                                               << 32;
     const bool sameSize = dw == sw && dh == sh;
+    // The steps k along a row for which v0 + k * step stays in [0, limit): solved once per row, so that the
+    // inner loop tests nothing.
+    auto inside = [](std::int64_t v0, std::int64_t step, std::int64_t limit, std::int64_t& lo,
+                     std::int64_t& hi) {
+        auto floorDiv = [](std::int64_t a, std::int64_t b) {
+            return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+        };
+        if (step == 0) {
+            if (v0 < 0 || v0 >= limit)
+                hi = lo - 1;
+            return;
+        }
+        std::int64_t a = -v0, b = limit - 1 - v0;  // step * k in [a, b]
+        if (step < 0)
+            std::swap(a, b), a = -a, b = -b, step = -step;
+        lo = std::max(lo, -floorDiv(-a, step));  // ceil(a / step)
+        hi = std::min(hi, floorDiv(b, step));
+    };
+    const std::int64_t stepX = cosF << 16, stepY = -sinF << 16;
+    const TurnRow turn{
+        from->origin_, from->xPitch_, from->yPitch_, src.left, src.top, srcW, srcH, sw, sh, dw, dh,
+        xPitch_,       key,           opacity};
+    const TurnRowFn turnRow = PickTurnRow(keyed, opacity != 255, sameSize);
     for (LONG Y = by0; Y < by1; ++Y) {
         // Pixel centres relative to the centre, 16 fraction bits: (2X + 1 - cx2) / 2.
         const std::int64_t py = (2LL * Y + 1 - cy2) << 15;
-        std::int64_t px = (2LL * bx0 + 1 - cx2) << 15;
+        const std::int64_t px = (2LL * bx0 + 1 - cx2) << 15;
         // Local position in the unturned rectangle, 32 fraction bits.
-        std::int64_t lx = px * cosF + py * sinF + (wLimit >> 1);
-        std::int64_t ly = -px * sinF + py * cosF + (hLimit >> 1);
-        const std::int64_t stepX = cosF << 16, stepY = -sinF << 16;
-        for (LONG X = bx0; X < bx1; ++X, lx += stepX, ly += stepY) {
-            if (lx < 0 || ly < 0 || lx >= wLimit || ly >= hLimit)
-                continue;
-            LONG sx, sy;
-            if (sameSize) {
-                sx = src.left + static_cast<LONG>(lx >> 32);
-                sy = src.top + static_cast<LONG>(ly >> 32);
-            } else {
-                sx = src.left + static_cast<LONG>(((lx >> 16) * sw / dw) >> 16);
-                sy = src.top + static_cast<LONG>(((ly >> 16) * sh / dh) >> 16);
-            }
-            if (sx < 0 || sy < 0 || sx >= srcW || sy >= srcH)
-                continue;
-            put(*PixelAt(X, Y), *from->PixelAt(sx, sy));
-        }
+        const std::int64_t lx0 = px * cosF + py * sinF + (wLimit >> 1);
+        const std::int64_t ly0 = -px * sinF + py * cosF + (hLimit >> 1);
+        std::int64_t lo = 0, hi = bx1 - 1 - bx0;
+        inside(lx0, stepX, wLimit, lo, hi);
+        inside(ly0, stepY, hLimit, lo, hi);
+        if (lo > hi)
+            continue;
+        BYTE* d = reinterpret_cast<BYTE*>(PixelAt(bx0 + static_cast<LONG>(lo), Y));
+        turnRow(turn, d, lx0 + lo * stepX, ly0 + lo * stepY, stepX, stepY, hi - lo + 1);
     }
     return S_OK;
 }
