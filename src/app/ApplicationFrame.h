@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "drawkit/CGapiDisplay.h"
 #include "drawkit/CGapiInput.h"
