@@ -1,6 +1,7 @@
 #include "menus/IntroScreen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,27 +58,38 @@ class IntroFiles {
         }
         movie = root / "gfx" / "intro.m1v";
         soundtrack = root / "sfx" / "introvideo.wav";
+        pristine = root / "gfx" / ("intro-test-" + std::to_string(::getpid()) + ".m1v");
+        // Files of the same names that were there before (game data) are put back afterwards.
+        for (const fs::path& file : {movie, soundtrack}) {
+            if (fs::exists(file)) {
+                fs::rename(file, Saved(file));
+                saved.push_back(file);
+            }
+        }
         encoded = moviestreams::Encode("-f lavfi -i testsrc=size=320x240:rate=12 -t 0.5", movie) &&
                   moviestreams::Run(
                       "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i sine=d=5 -ac 1"
                       " -ar 22050 -c:a pcm_s16le '" +
                       soundtrack.string() + "'");
         reference = moviestreams::DecodeWithFfmpeg(movie);
-        moviestreams::WriteBytes(root / "gfx" / "intro.keep", moviestreams::ReadBytes(movie));
+        moviestreams::WriteBytes(pristine, moviestreams::ReadBytes(movie));
     }
     ~IntroFiles() {
         std::error_code ignored;
-        fs::remove(movie, ignored);
-        fs::remove(soundtrack, ignored);
-        fs::remove(platform::ExecutableFolder() / "gfx" / "intro.keep", ignored);
+        for (const fs::path& file : {movie, soundtrack, pristine}) {
+            fs::remove(file, ignored);
+        }
+        for (const fs::path& file : saved) {
+            fs::rename(Saved(file), file, ignored);
+        }
         for (const fs::path& folder : createdFolders) {
             fs::remove_all(folder, ignored);
         }
     }
+    // The test movie again, after a case replaced or removed it.
     void Restore() const {
         std::error_code ignored;
-        fs::copy_file(platform::ExecutableFolder() / "gfx" / "intro.keep", movie,
-                      fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(pristine, movie, fs::copy_options::overwrite_existing, ignored);
     }
 
     fs::path movie;
@@ -86,6 +98,12 @@ class IntroFiles {
     std::vector<Picture> reference;
 
   private:
+    static fs::path Saved(const fs::path& file) {
+        return file.string() + ".saved-" + std::to_string(::getpid());
+    }
+
+    fs::path pristine;
+    std::vector<fs::path> saved;
     std::vector<fs::path> createdFolders;
 };
 
