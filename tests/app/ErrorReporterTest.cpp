@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "drawkit/CGapiSurface.h"
@@ -106,6 +107,22 @@ TEST(ErrorReporter, LongLinesAreCutAndMissingTextsAreEmpty) {
     EXPECT_TRUE(other.HasError());
     EXPECT_EQ(std::wstring(other.FirstLine()), L"");
     EXPECT_EQ(std::wstring(other.SecondLine()), L"");
+}
+
+TEST(ErrorReporter, RacingReportsLeaveOneWholePair) {
+    for (int round = 0; round < 200; ++round) {
+        ErrorReporter reporter;
+        std::thread main([&] { reporter.ReportRelease(E_OUTOFMEMORY, L"QRV_GuiButton"); });
+        std::thread frame([&] { reporter.ReportLoad(GDERR_BITMAPNOTFOUND, L"gui/a.png"); });
+        main.join();
+        frame.join();
+        const std::pair<std::wstring, std::wstring> lines{reporter.FirstLine(), reporter.SecondLine()};
+        const std::pair<std::wstring, std::wstring> release{L"Cannot free QRV_GuiButton: out of menory",
+                                                            L"Please free more memory on your PocketPC"};
+        const std::pair<std::wstring, std::wstring> load{L"Bitmap gui/a.png not found",
+                                                         L"Please reinstall the software"};
+        ASSERT_TRUE(lines == release || lines == load) << "round " << round;
+    }
 }
 
 // White pixels of a band of rows, as the leftmost and rightmost column holding one (-1 when none).
