@@ -23,12 +23,6 @@ Rgb565Converter::Rgb565Converter() {
         crToGreen[c] = Fixed(-0.71414 * d);
         cbToBlue[c] = Fixed(1.772 * d);
     }
-    for (int i = 0; i < kSpan; ++i) {
-        const int v = std::clamp(i - kBias, 0, 255);
-        redBits[i] = static_cast<std::uint16_t>((v >> 3) << 11);
-        greenBits[i] = static_cast<std::uint16_t>((v >> 2) << 5);
-        blueBits[i] = static_cast<std::uint16_t>(v >> 3);
-    }
 }
 
 namespace {

@@ -14,10 +14,9 @@ class Rgb565Converter {
   public:
     Rgb565Converter();
 
+    // One pixel, by the same arithmetic as the pictures.
     std::uint16_t Pixel(int y, int cb, int cr) const {
-        return static_cast<std::uint16_t>(redBits[kBias + y + RedOffset(cr)] |
-                                          greenBits[kBias + y + GreenOffset(cb, cr)] |
-                                          blueBits[kBias + y + BlueOffset(cb)]);
+        return Pack(y + RedOffset(cr), y + GreenOffset(cb, cr), y + BlueOffset(cb));
     }
 
     // One 320 x 240 picture: luma rows lumaStride bytes apart, chroma rows (160 samples each, one per 2 x 2
@@ -27,9 +26,13 @@ class Rgb565Converter {
                         const FrameLayout& layout) const;
 
   private:
-    // Channel sums range from -227 (Y 0, Cb 0) to 480 (Y 255, Cb 255); the cut tables are indexed from -256.
-    static constexpr int kBias = 256;
-    static constexpr int kSpan = 768;
+    // Channel sums, clamped to 0..255, cut to 5, 6 and 5 bits.
+    static std::uint16_t Pack(int r, int g, int b) {
+        r = r < 0 ? 0 : r > 255 ? 255 : r;
+        g = g < 0 ? 0 : g > 255 ? 255 : g;
+        b = b < 0 ? 0 : b > 255 ? 255 : b;
+        return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    }
 
     static constexpr int kSamples = FrameLayout::kWidth / 2;  // chroma samples per chroma row
 
@@ -49,9 +52,4 @@ class Rgb565Converter {
     std::int32_t cbToGreen[256];
     std::int32_t crToGreen[256];
     std::int32_t cbToBlue[256];
-
-    // Clamped and cut channel bits already in place, indexed by the channel sum + kBias.
-    std::uint16_t redBits[kSpan];
-    std::uint16_t greenBits[kSpan];
-    std::uint16_t blueBits[kSpan];
 };

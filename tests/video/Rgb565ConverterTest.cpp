@@ -23,17 +23,40 @@ std::uint16_t Reference(int y, int cb, int cr) {
     return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
 }
 
+// Every (Y, Cb, Cr) combination goes through whole pictures: each 2 x 2 block carries one chroma pair and
+// four luma values, 64 blocks per pair.
 TEST(Rgb565ConverterTest, EveryColourFollowsTheJfifEquations) {
     const Rgb565Converter converter;
+    std::vector<std::uint8_t> luma(320 * 240), cb(160 * 120), cr(160 * 120);
+    std::vector<std::uint16_t> out(320 * 240);
+    constexpr long long kBlocks = 256LL * 256 * 64;
     long long mismatches = 0;
-    for (int cb = 0; cb < 256; ++cb) {
-        for (int cr = 0; cr < 256; ++cr) {
-            for (int y = 0; y < 256; ++y) {
-                mismatches += converter.Pixel(y, cb, cr) != Reference(y, cb, cr);
+    long long pixelMismatches = 0;
+    for (long long first = 0; first < kBlocks; first += 160 * 120) {
+        for (int by = 0; by < 120; ++by) {
+            for (int bx = 0; bx < 160; ++bx) {
+                const long long block = std::min(first + by * 160 + bx, kBlocks - 1);
+                cb[by * 160 + bx] = static_cast<std::uint8_t>((block / 64) % 256);
+                cr[by * 160 + bx] = static_cast<std::uint8_t>(block / (64 * 256));
+                for (int i = 0; i < 4; ++i) {
+                    luma[(2 * by + i / 2) * 320 + 2 * bx + i % 2] =
+                        static_cast<std::uint8_t>(block % 64 * 4 + i);
+                }
+            }
+        }
+        converter.ConvertPicture(luma.data(), cb.data(), cr.data(), 320, 160, out.data(), FrameLayout{});
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const int chroma = (y / 2) * 160 + x / 2;
+                const int l = luma[y * 320 + x];
+                const std::uint16_t expected = Reference(l, cb[chroma], cr[chroma]);
+                mismatches += out[y * 320 + x] != expected;
+                pixelMismatches += converter.Pixel(l, cb[chroma], cr[chroma]) != expected;
             }
         }
     }
     EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(pixelMismatches, 0);
 }
 
 TEST(Rgb565ConverterTest, KnownColours) {
