@@ -31,10 +31,12 @@ bool Run(const std::string& command) {
     return std::system(command.c_str()) == 0;
 }
 
-bool Encode(const std::string& inputArguments, const std::filesystem::path& output) {
+bool Encode(const std::string& inputArguments, const std::filesystem::path& output,
+            const std::string& encoderOptions) {
     // MPEG-1 knows 12 pictures per second only as an unofficial rate code, hence -strict unofficial.
     return Run("ffmpeg -nostdin -hide_banner -loglevel error -y " + inputArguments +
-               " -an -c:v mpeg1video -strict unofficial -r 12 -q:v 4 -f mpeg1video " + Quoted(output));
+               " -an -c:v mpeg1video -strict unofficial -r 12 -q:v 4 " + encoderOptions + " -f mpeg1video " +
+               Quoted(output));
 }
 
 void WriteNoiseFrames(const std::filesystem::path& output, int width, int height, int count,

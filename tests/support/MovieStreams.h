@@ -28,7 +28,9 @@ bool Run(const std::string& command);
 
 // Encodes an MPEG-1 video elementary stream at 12 pictures per second from ffmpeg input arguments
 // (for example "-f lavfi -i testsrc=size=320x240:rate=12 -t 2").
-bool Encode(const std::string& inputArguments, const std::filesystem::path& output);
+// encoderOptions are added to the encoder's own (for example "-bf 2" for bidirectional pictures).
+bool Encode(const std::string& inputArguments, const std::filesystem::path& output,
+            const std::string& encoderOptions = "");
 
 // Writes count pictures of deterministic noise as raw planar 4:2:0 frames.
 void WriteNoiseFrames(const std::filesystem::path& output, int width, int height, int count,

@@ -88,14 +88,17 @@ class MovieDecoderTest : public ::testing::Test {
 struct StreamCase {
     const char* name;
     const char* input;  // ffmpeg input arguments; empty for the noise frames written by the test
+    const char* encoderOptions;
     std::size_t pictures;
 };
 
 TEST_F(MovieDecoderTest, MatchesFfmpegPixelForPixel) {
     const StreamCase cases[] = {
-        {"bars", "-f lavfi -i smptebars=size=320x240:rate=12,scroll=h=0.013:v=0.007 -t 2", 24},
-        {"noise", "", 12},
-        {"clip", "-f lavfi -i testsrc2=size=320x240:rate=12 -t 5", 60},
+        {"bars", "-f lavfi -i smptebars=size=320x240:rate=12,scroll=h=0.013:v=0.007 -t 2", "", 24},
+        {"noise", "", "", 12},
+        {"clip", "-f lavfi -i testsrc2=size=320x240:rate=12 -t 5", "", 60},
+        // Pictures coded out of their display order, and a stream of several groups ending in them.
+        {"bidirectional", "-f lavfi -i testsrc2=size=320x240:rate=12 -t 3", "-bf 2 -g 9", 36},
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +109,7 @@ TEST_F(MovieDecoderTest, MatchesFfmpegPixelForPixel) {
             moviestreams::WriteNoiseFrames(raw, 320, 240, static_cast<int>(c.pictures), 7);
             input = "-f rawvideo -pix_fmt yuv420p -s 320x240 -r 12 -i '" + raw.string() + "'";
         }
-        ASSERT_TRUE(moviestreams::Encode(input, stream));
+        ASSERT_TRUE(moviestreams::Encode(input, stream, c.encoderOptions));
         const std::vector<Picture> theirs = moviestreams::DecodeWithFfmpeg(stream);
         const std::vector<Picture> ours = DecodeAll(stream, FrameLayout{});
         ASSERT_EQ(theirs.size(), c.pictures);
