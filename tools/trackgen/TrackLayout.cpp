@@ -242,6 +242,9 @@ class Parser {
             d.x = Here();
             d.line = line_;
             if (c == "sign") {
+                if (rest.size() > 12) {
+                    Fail("a sign holds at most 12 characters");
+                }
                 d.kind = "sign";
                 d.text = rest;
             } else {

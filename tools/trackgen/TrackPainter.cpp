@@ -69,11 +69,12 @@ uint32_t AvoidKey(uint32_t p) {
     return p;
 }
 
-// Cosine of the ground's slope at x, from the columns on each side.
+// Cosine of the ground's slope at x, from the columns on each side; the edges of gaps and steps are not
+// slopes, so the cosine is held at 0.5 or more and the surface layer does not run down a vertical face.
 double SlopeCos(const TrackLayout& t, int x) {
     int a = std::max(0, x - 6), b = std::min(t.width - 1, x + 6);
     double dy = t.ground[b] - t.ground[a], dx = b - a;
-    return dx / std::sqrt(dx * dx + dy * dy);
+    return std::max(0.5, dx / std::sqrt(dx * dx + dy * dy));
 }
 
 struct Extent {
@@ -99,7 +100,7 @@ Extent ExtentOf(const std::string& kind) {
         return {2, 66, 30};
     if (kind == "post")
         return {4, 4, 44};
-    return {22, 22, 60};  // signs
+    return {32, 32, 60};  // signs
 }
 
 std::vector<Decoration> AllDecorations(const TrackLayout& t) {
@@ -328,9 +329,14 @@ class DecorationPainter {
             cairo_close_path(cr);
             cairo_fill(cr);
         } else {
-            Box(cr, x - 21, g - 54, 42, 20, Rgb(240, 232, 210));
-            Box(cr, x - 21, g - 54, 42, 2, Rgb(90, 70, 50));
-            Text(cr, x, g - 44, 9, text, Rgb(60, 30, 20));
+            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+            cairo_set_font_size(cr, 8);
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr, text.c_str(), &ext);
+            double half = std::min(31.0, ext.x_advance / 2 + 4);
+            Box(cr, x - half, g - 54, 2 * half, 20, Rgb(240, 232, 210));
+            Box(cr, x - half, g - 54, 2 * half, 2, Rgb(90, 70, 50));
+            Text(cr, x, g - 44, 8, text, Rgb(60, 30, 20));
         }
     }
 
@@ -428,7 +434,9 @@ Image PaintFore(const TrackLayout& t) {
             } else if (d < skinDepth) {
                 double n = Noise(x / 3.0, y / 2.0, seed + 9);
                 c = Mix(skin.top, skin.dark, (d / skinDepth) * 0.8 + (n - 0.5) * 0.4);
-                if (t.surface[x] != Surface::Ground && Unit(x, y, seed + 11) > 0.93) {
+                if (t.surface[x] == Surface::Mud && d < 3.5) {
+                    c = Mix(skin.top, skin.shine, 0.45 + 0.35 * Noise(x / 4.0, 3, seed + 13));  // wet gloss
+                } else if (t.surface[x] != Surface::Ground && Unit(x, y, seed + 11) > 0.93) {
                     c = skin.shine;
                 } else if (t.surface[x] == Surface::Oil && d < 3) {
                     c = Mix(skin.top, skin.shine, 0.5 + 0.5 * std::sin(x / 5.0));
@@ -505,7 +513,6 @@ Image PaintBack(const TrackLayout& t) {
             base[xb] = (prefix[b] - prefix[a]) / (b - a) / 2.0 + 70;
         }
     }
-    const double skyH = t.height / 2.0 + 120;
     for (int x = 0; x < t.width; ++x) {
         const double b = base[x];
         double far, mid, near;
@@ -559,7 +566,8 @@ Image PaintBack(const TrackLayout& t) {
                 break;
         }
         for (int y = 0; y < t.height; ++y) {
-            double sky = std::clamp(y / skyH * 1.4, 0.0, 1.0);
+            // The sky darkens upward from the local horizon, whatever the depth of the track.
+            double sky = std::clamp(1.0 - (b - y) / 280.0, 0.0, 1.0);
             uint32_t c = Mix(theme.skyTop, theme.skyBottom, sky);
             if (theme.stars && Hash(x, y, seed + 3) % 700 == 0) {
                 c = Mix(c, Rgb(255, 255, 240), 0.4 + Unit(x, y, seed + 4) * 0.6);
@@ -577,8 +585,8 @@ Image PaintBack(const TrackLayout& t) {
                 }
             };
             uint32_t farColour = theme.far;
-            if (theme.skyline == Skyline::Mountains && y < b - 90 && y > far) {
-                farColour = Mix(theme.far, Rgb(250, 252, 255), 0.85);
+            if (theme.skyline == Skyline::Mountains && y < b - 100 && y < far + 18) {
+                farColour = Mix(theme.far, Rgb(250, 252, 255), 0.8);  // snow on the peaks
             }
             layer(far, farColour);
             layer(mid, theme.mid);
