@@ -13,8 +13,8 @@
 #include "drawkit/GapiDisplayProperties.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessHost.h"
-#include "video/MovieDecoder.h"
 #include "support/MovieStreams.h"
+#include "video/MovieDecoder.h"
 
 namespace {
 
