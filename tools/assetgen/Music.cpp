@@ -43,7 +43,7 @@ XmInstrument pitched(const std::string& name, std::vector<double> wave, uint8_t 
     XmInstrument ins;
     ins.name = name;
     ins.sample.name = name;
-    ins.sample.data = pcm(wave, 0.55);
+    ins.sample.data = pcm(wave, 0.8);
     ins.sample.loopStart = 0;
     ins.sample.loopLength = uint32_t(wave.size());
     ins.sample.volume = volume;
@@ -60,7 +60,7 @@ XmInstrument drum(const std::string& name, const std::vector<double>& wave, uint
     XmInstrument ins;
     ins.name = name;
     ins.sample.name = name;
-    ins.sample.data = pcm(wave, 0.7);
+    ins.sample.data = pcm(wave, 0.9);
     ins.sample.volume = volume;
     // Recorded at 22050 Hz: C-4 plays it at its own rate.
     ins.sample.relativeNote = 17;
