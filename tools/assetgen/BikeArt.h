@@ -54,8 +54,10 @@ class BikeArt {
     // composing the parts exactly as the game places them.
     void drawBike(cairo_t* cr, const BikePose& pose) const;
 
+    // One part's resting geometry, in track coordinates of the resting pose.
+    void drawPart(cairo_t* cr, Part part) const;
+
   private:
-    void drawPart(cairo_t* cr, Part part) const;  // resting geometry in track coordinates
     const Theme& theme_;
 };
 

@@ -25,8 +25,8 @@ Image windowIcon(const Theme& t, int size) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     cairo_save(cr);
-    cairo_translate(cr, 30, 52);
-    cairo_scale(cr, 0.8, 0.8);
+    cairo_translate(cr, 30, 50);
+    cairo_scale(cr, 0.62, 0.62);
     BikeArt(t).drawBike(cr, rotated(leaningPose(0.3), -14, {0, 0}));
     cairo_restore(cr);
     return c.image();

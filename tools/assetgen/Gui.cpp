@@ -1,5 +1,6 @@
 // The menu pictures: page backgrounds, tab strips, headers and every widget picture.
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -250,6 +251,9 @@ Image GuiBuilder::levelChoice() {
                                           ? std::filesystem::path()
                                           : ctx_.thumbs() / ("track" + std::to_string(k + 1) + ".png");
         bool have = !thumb.empty() && std::filesystem::exists(thumb);
+        if (!thumb.empty() && !have)
+            std::cerr << "assetgen: note: no thumbnail " << thumb << ", drawing an empty cell for track "
+                      << k + 1 << "\n";
         if (have) {
             Image img = readPng(thumb);
             c.paint(crop(img, 0, 0, 53, 30), cx, cy);
@@ -309,21 +313,16 @@ Image GuiBuilder::bikeAdjustments() {
     cairo_restore(cr);
     // The rider's helmet beside the agility setting.
     cairo_save(cr);
-    cairo_translate(cr, 266 - 5.3 * 2.6, 36 + 52.8 * 2.6);
-    cairo_scale(cr, 2.6, 2.6);
-    BikePose h = restingPose();
-    (void)h;
-    cairo_restore(cr);
-    cairo_save(cr);
     cairo_arc(cr, 267, 40, 15, 0, 2 * M_PI);
     setSource(cr, t_.colour("panel").withAlpha(0.6));
     cairo_fill(cr);
     cairo_restore(cr);
-    Image helmet = art_.partPicture(Part::Head);
-    Canvas big(helmet.width * 2, helmet.height * 2);
-    cairo_scale(big.cr(), 2, 2);
-    big.paint(helmet, 0, 0);
-    c.paint(big, 267 - helmet.width, 40 - helmet.height);
+    cairo_save(cr);
+    cairo_translate(cr, 267, 40);
+    cairo_scale(cr, 2, 2);
+    cairo_translate(cr, -5, 52.5);  // the helmet's centre in the resting pose
+    art_.drawPart(cr, Part::Head);
+    cairo_restore(cr);
     return c.image();
 }
 
@@ -661,11 +660,13 @@ Image GuiBuilder::loadingIcon() const {
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
     }
-    Image wheel = art_.partPicture(Part::FrontWheel);
-    Canvas big(48, 48);
-    cairo_scale(big.cr(), 2, 2);
-    big.paint(wheel, 0, 0);
-    c.paint(big, 16, 10);
+    cairo_save(cr);
+    cairo_translate(cr, 40, 34);
+    cairo_scale(cr, 2, 2);
+    cairo_rotate(cr, 0.3);
+    cairo_translate(cr, -27, 1);  // the front wheel's hub in the resting pose
+    art_.drawPart(cr, Part::FrontWheel);
+    cairo_restore(cr);
     drawText(cr, t_.label(9), 40, 68, txt("loading"), Align::Centre);
     return toColourKeyed(c.image());
 }
