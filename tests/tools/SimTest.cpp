@@ -167,6 +167,33 @@ TEST_F(SimTest, TraceHasOneLinePerReturnedStepAndAResultLine) {
     EXPECT_EQ(Fields(lines[0])[55], Hex(0.5f));
 }
 
+// The trace of a fixed ride, hashed. It changes only when the ride itself changes (the physics, the ride
+// rules or the track fixture); a commit that changes it says why and pins the new value.
+TEST_F(SimTest, FixedRideGivesThePinnedTrace) {
+    const fs::path controls = Folder() / "fixed.replay";
+    // (gap, code): throttle after the settling steps, a wheelie, lean forward, brake, throttle again, end.
+    const std::vector<std::pair<int, int>> records = {{30, 1}, {60, 4}, {25, 4}, {40, 3},  {30, 3}, {90, 1},
+                                                      {5, 2},  {40, 2}, {10, 1}, {300, 4}, {400, 0}};
+    std::vector<unsigned char> bytes;
+    for (const auto& [gap, code] : records) {
+        bytes.push_back(static_cast<unsigned char>(gap >> 8));
+        bytes.push_back(static_cast<unsigned char>(gap & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(code));
+    }
+    std::ofstream(controls, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const SimRun run =
+        RunSim("--mask " + Mask() + " --mode 1 --trace --replay \"" + controls.string() + "\"");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : run.out) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_EQ(hash, 0x523ad97816528547ull)
+        << std::hex << "trace hash 0x" << hash << "; last line: " << lines.back();
+}
+
 TEST_F(SimTest, BadArgumentsAndUnreadableFilesExitWithTwo) {
     const std::string missing = "\"" + (Folder() / "missing.png").string() + "\"";
     const char* const cases[] = {
