@@ -7,6 +7,7 @@
 //   mode 3: xPitch  480, yPitch -2    logical (x, y) at physical column 239 - y, row x
 // The presenter always shows the logical picture upright.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,7 +50,7 @@ class CGapiDisplay {
 
     HWND window_ = nullptr;
     DWORD mode_ = DISPLAY_MODE_LANDSCAPE;
-    bool suspended_ = false;
+    std::atomic<bool> suspended_ = false;  // set on the main thread, read by Flip on the frame thread
     std::shared_ptr<std::vector<std::uint16_t>> memory_;
     BYTE* origin_ = nullptr;
     LONG xPitch_ = 0;
