@@ -108,11 +108,7 @@ void GameWorld::StepOnce(bool force) {
                 sounds.BrakePressed();
             }
         }
-        if (brake) {
-            brakeHeld = true;
-        } else {
-            brakeHeld = false;
-        }
+        brakeHeld = brake;
         ApplyControls(accelerate, brake, recorder->leanForward, recorder->leanBackward);
     }
     PhysicsStep();
