@@ -1,0 +1,146 @@
+// kavrok-solve: finds controls that ride a track to its finish without a crash and writes them as a replay.
+//
+//   kavrok-solve (--track N | --lev FILE | --mask FILE) [--config FILE] [--gravity G] --out REPLAY
+//                [--beam N] [--max-seconds S]
+//
+// Without --beam the search widens its beam (16, 32, ... 1024) until it finds a ride; the beam it needed and
+// the segments it simulated measure how hard the track is. The replay is then played by the simulator's own
+// world in championship mode and counts only if that ride finishes with a won verdict.
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../sim/RideSimulator.h"
+#include "RideSearch.h"
+#include "app/ErrorReporter.h"
+#include "game/InputState.h"
+#include "game/KeyListState.h"
+#include "game/Replay.h"
+#include "game/Settings.h"
+#include "physics/Camera.h"
+#include "physics/MassPoint.h"
+#include "physics/Track.h"
+#include "sound/SoundManager.h"
+#include "toolkit/ImageLoader.h"
+
+// The game's global objects, in the game's order, as the simulator has them.
+ImageLoader imageLoader;
+SoundManager soundManager;
+Settings settings;
+Replay replay;
+InputState inputState;
+ErrorReporter errorReporter;
+KeyListState keyListState;
+Camera camera;
+
+namespace {
+
+// Steps ridden on after the finish, so that the picture fades out before the recording ends.
+constexpr int kRunOutSteps = 80;
+
+// The replay file: 3-byte records of the step gap (high byte first) and the code of a control that toggles.
+bool WriteReplay(const std::string& path, const std::vector<Controls>& steps) {
+    std::ofstream out(path, std::ios::binary);
+    Controls held;
+    int since = 0;
+    auto record = [&](int code) {
+        const char bytes[3] = {static_cast<char>((since >> 8) & 0xFF), static_cast<char>(since & 0xFF),
+                               static_cast<char>(code)};
+        out.write(bytes, 3);
+        since = 0;
+    };
+    for (const Controls& c : steps) {
+        if (++since > Replay::kMaxGap) {
+            return false;
+        }
+        if (c.accelerate != held.accelerate)
+            record(Replay::kAccelerate);
+        if (c.brake != held.brake)
+            record(Replay::kBrake);
+        if (c.leanBackward != held.leanBackward)
+            record(Replay::kLeanBackward);
+        if (c.leanForward != held.leanForward)
+            record(Replay::kLeanForward);
+        held = c;
+    }
+    record(Replay::kEnd);
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out;
+    int beam = 0;
+    int maxSeconds = 240;
+    std::vector<const char*> simArgs{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--out" || a == "--beam" || a == "--max-seconds") && i + 1 < argc) {
+            const char* v = argv[++i];
+            if (a == "--out") {
+                out = v;
+            } else if (a == "--beam") {
+                beam = std::atoi(v);
+            } else {
+                maxSeconds = std::atoi(v);
+            }
+        } else {
+            simArgs.push_back(argv[i]);
+        }
+    }
+    const ParsedArguments parsed = ParseSimArguments(static_cast<int>(simArgs.size()), simArgs.data());
+    if (!parsed.options || out.empty()) {
+        std::fprintf(stderr, "kavrok-solve: %s\n",
+                     out.empty() ? "--out REPLAY is needed" : parsed.error.c_str());
+        std::fprintf(
+            stderr,
+            "usage: kavrok-solve (--track N | --lev FILE | --mask FILE) [--config FILE] [--gravity G]\n"
+            "                    --out REPLAY [--beam N] [--max-seconds S]\n");
+        return 2;
+    }
+    SimOptions options = *parsed.options;
+    options.replayFile.clear();
+    Track track;
+    std::string error;
+    if (!PrepareRide(options, track, &error)) {
+        std::fprintf(stderr, "kavrok-solve: %s\n", error.c_str());
+        return 2;
+    }
+    gravity = options.gravity;
+    RideSearch search(track, settings.Tuning());
+    SearchResult found;
+    int used = 0;
+    std::int64_t expanded = 0;
+    for (int width = beam > 0 ? beam : 16; width <= (beam > 0 ? beam : 1024); width *= 2) {
+        found = search.Run(width, maxSeconds * 40);
+        expanded += found.expanded;
+        used = width;
+        if (found.finished) {
+            break;
+        }
+    }
+    std::vector<Controls> steps(RideSearch::kSettlingSteps);
+    steps.insert(steps.end(), found.steps.begin(), found.steps.end());
+    steps.insert(steps.end(), kRunOutSteps, Controls{});
+    if (!WriteReplay(out, steps)) {
+        std::fprintf(stderr, "kavrok-solve: cannot write %s\n", out.c_str());
+        return 2;
+    }
+    if (!found.finished) {
+        std::printf("solved=0 beam=%d nodes=%" PRId64 " furthest=%.0f finish=%d\n", used, expanded,
+                    found.furthest, track.FinishX());
+        return 1;
+    }
+    // The proof: the simulator's world plays the replay in championship mode.
+    options.replayFile = out;
+    options.mode = 0;
+    const SimResult ride = RideOn(options, track, stdout);
+    const int rideSteps = static_cast<int>(found.steps.size());
+    std::printf("solved=%d beam=%d nodes=%" PRId64 " steps=%d seconds=%.1f margin=%.1f %s\n",
+                ride.finished && ride.verdict ? 1 : 0, used, expanded, rideSteps, rideSteps / 40.0,
+                found.margin, FormatResult(ride).c_str());
+    return ride.finished && ride.verdict ? 0 : 1;
+}
