@@ -83,11 +83,20 @@ class HelpPages {
         cairo_rectangle(cr, sx + sw - zw, sy + sh / 2, zw, sh / 2);
         setSource(cr, t_.colour("bad").withAlpha(0.6));
         cairo_fill(cr);
+        // The half that opens the in-game menu.
+        cairo_rectangle(cr, sx + 2.5, sy + 2.5, sw * 140 / 320 - 4, sh - 5);
+        double dash[2] = {2, 2};
+        cairo_set_dash(cr, dash, 2, 0);
+        setSource(cr, t_.colour("text_dim"));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
         TextStyle z = strong(7);
+        drawText(cr, z, sx + sw * 70 / 320, sy + 14, "PAUSE", Align::Centre);
         drawText(cr, z, sx + sw - zw / 2, sy + sh / 4 + 3, txt("p1_zone_a"), Align::Centre);
         drawText(cr, z, sx + sw - zw / 2, sy + 3 * sh / 4 + 3, txt("p1_zone_b"), Align::Centre);
         cairo_save(cr);
-        cairo_translate(cr, sx + 36, sy + sh - 10);
+        cairo_translate(cr, sx + 62, sy + sh - 10);
         cairo_scale(cr, 0.55, 0.55);
         art_.drawBike(cr, restingPose());
         cairo_restore(cr);
