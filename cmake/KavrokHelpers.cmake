@@ -5,7 +5,10 @@ find_package(GTest REQUIRED)
 function(kavrok_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # GoogleTest comes first and libstdc++ straight after it: the library strings GoogleTest needs must come
+  # from the standard library, not from whatever project object file happens to instantiate them, which
+  # would drag that object (and the globals it needs) into every test.
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock GTest::gtest stdc++ ${T_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
