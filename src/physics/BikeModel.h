@@ -4,11 +4,13 @@
 //
 // Driving it (the ride rules do this for every physics step, two per displayed frame):
 //
-//     model.tuning = settings.Tuning();   // before each placement: masses, stiffness, engine, lean, balance
-//     aid model.ResetModel(track.StartX());   // placement at a column; clears crashed and crashTimer
+//     model.tuning = settings.Tuning();  // before each placement: masses, stiffness, engine, lean, aid
+//     model.ResetModel(track.StartX());  // placement at a column; clears crashed and crashTimer
 //     ...
-//     if (!model.crashed) model.ApplyControls(accelerate, brake, leanForward, leanBackward);
-//     model.PhysicsStep();                // posture, springs, wheels, body points; may call OnCrash
+//     if (!model.crashed) {
+//         model.ApplyControls(accelerate, brake, leanForward, leanBackward);
+//     }
+//     model.PhysicsStep();  // posture, springs, wheels, body points; may call OnCrash
 //
 // The result depends only on the track, the tuning and the sequence of control states: the arithmetic is
 // single precision in a fixed order, so replaying the controls reproduces the ride bit for bit on the same
