@@ -66,7 +66,7 @@ inline Vector2 operator/(Vector2 v, float s) {
     const float r = 1.0f / s;
     return Vector2(r * v.x, r * v.y);
 }
-// Exact comparison; tests compare bit patterns through this.
+// Exact comparison of both components (0 and -0 compare equal).
 inline bool operator==(Vector2 a, Vector2 b) {
     return a.x == b.x && a.y == b.y;
 }
