@@ -123,6 +123,8 @@ void generateMovie(Context& ctx) {
     std::string cmd = "'" + ctx.ffmpeg() +
                       "' -v error -y -f rawvideo -pix_fmt rgb24 -s 320x240 -r 12 -i - "
                       "-threads 1 -fflags +bitexact -flags +bitexact -strict unofficial "
+                      // The game converts with the full-range JFIF equations, so encode full range.
+                      "-vf scale=out_range=full -pix_fmt yuv420p "
                       "-c:v mpeg1video -q:v 3 -g 12 -bf 0 -f mpeg1video '" +
                       out + "'";
     struct Closer {
