@@ -164,9 +164,8 @@ HWND FindWindow(const std::wstring& className, const std::wstring& title) {
 }
 
 bool SetForegroundWindow(HWND window) {
-    if (!window)
-        return false;
-    if (!window->remote && !detail::IsLiveWindow(window))
+    // Compared before followed: a destroyed window's handle must not be read.
+    if (!detail::IsLiveWindow(window) && !detail::ActiveBackend().IsOtherCopy(window))
         return false;
     detail::ActiveBackend().RaiseWindow(*window);
     return true;
