@@ -22,7 +22,9 @@ GameScreen::GameScreen() : world(&track, &hud) {
     hud.menu.restartEvent.Bind(this, &GameScreen::OnRestart);
 }
 
-GameScreen::~GameScreen() = default;
+GameScreen::~GameScreen() {
+    track.SetImageLoader(nullptr);  // trackImages goes before the track does
+}
 
 void GameScreen::RequestRide(const TrackRecord* record, int mode, bool playback) {
     rideRecord = record;
