@@ -61,3 +61,6 @@ class Settings {
 
     std::wstring configPath;  // device path of the file, "main.cfg" beside the executable
 };
+
+// The program's settings, one for the whole run (defined with the program's other global objects).
+extern Settings settings;
