@@ -194,6 +194,24 @@ TEST_F(SimTest, FixedRideGivesThePinnedTrace) {
         << std::hex << "trace hash 0x" << hash << "; last line: " << lines.back();
 }
 
+TEST_F(SimTest, TrackDescriptionAndBuiltInTrackNameTheirMasks) {
+    std::ofstream(Folder() / "hill_kv.lev") << "fore = alpha.png\nback = alpha.png\nalpha = alpha.png\n"
+                                               "preview = alpha.png\ntip1 = a\ntip2 = b\n";
+    const SimRun byMask = RunSim("--mask " + Mask() + " --max-frames 40 --trace");
+    const SimRun byLev =
+        RunSim("--lev \"" + (Folder() / "hill_kv.lev").string() + "\" --max-frames 40 --trace");
+    ASSERT_EQ(byLev.status, 0) << byLev.err;
+    EXPECT_EQ(byLev.out, byMask.out);
+
+    const fs::path builtIn = fs::path(KAVROK_SIM_PATH).parent_path() / "tracks" / "track1_alpha.png";
+    if (!fs::exists(builtIn)) {
+        GTEST_SKIP() << "the game data is not built";
+    }
+    const SimRun run = RunSim("--track 1 --max-frames 10");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("R frames=10 ", 0), 0u) << run.out;
+}
+
 TEST_F(SimTest, BadArgumentsAndUnreadableFilesExitWithTwo) {
     const std::string missing = "\"" + (Folder() / "missing.png").string() + "\"";
     const char* const cases[] = {
