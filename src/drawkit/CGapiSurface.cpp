@@ -87,10 +87,11 @@ void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, con
         return;
     }
     if (dyp == 2 || dyp == -2) {
-        // Columns are the memory's rows. The region is visited in blocks 8 columns wide and up to 32 rows
-        // high: a source whose rows are contiguous is turned into column order 8 x 8 at a time, then each
-        // column of the block is one run.
-        constexpr LONG BLOCK = 32;
+        // Columns are the memory's rows. The region is visited in strips 8 columns wide and up to 256 rows
+        // high, so that each column is one long run written in memory order: a source whose rows are
+        // contiguous is turned into column order 8 x 8 at a time first (the strip's source lines stay in the
+        // cache).
+        constexpr LONG BLOCK = 256;
         const LONG step = dyp > 0 ? 1 : -1;  // memory ascends with y when dyp is 2, descends when it is -2
         const bool sTurn = s && syp != dyp, aTurn = a && ayp != dyp;
         const bool blocks = (!sTurn || sxp == 2) && (!aTurn || axp == 2);
@@ -413,7 +414,27 @@ HRESULT CGapiSurface::BltFast(LONG x, LONG y, const CGapiSurface* source, const 
         if (keyed) {
             run([key](Px* d, const Px* s, const Px*, std::size_t n) { pixelspans::Keyed(d, s, n, key); });
         } else {
-            run([](Px* d, const Px* s, const Px*, std::size_t n) { pixelspans::Copy(d, s, n); });
+            if ((yPitch_ == 2 || yPitch_ == -2) && xPitch_ != 2 && sxp == 2) {
+                // A plain copy onto the turned back buffer: each 8 x 8 block is turned straight into place.
+                const LONG step = yPitch_ > 0 ? 1 : -1, fullW = w / 8 * 8, fullH = h / 8 * 8;
+                for (LONG y8 = 0; y8 < fullH; y8 += 8) {
+                    const LONG first = step > 0 ? y8 : y8 + 7;  // the row at the lowest address of the block
+                    for (LONG x8 = 0; x8 < fullW; x8 += 8) {
+                        pixelspans::Gather8x8(
+                            sOrigin + static_cast<std::ptrdiff_t>(first) * syp + x8 * 2,
+                            static_cast<std::ptrdiff_t>(step) * syp, 2,
+                            reinterpret_cast<Px*>(&At(dOrigin, xPitch_, yPitch_, x8, first)), xPitch_ / 2);
+                    }
+                }
+                auto copy = [](Px* d, const Px* s, const Px*, std::size_t n) { pixelspans::Copy(d, s, n); };
+                ForRuns(dOrigin + static_cast<std::ptrdiff_t>(fullW) * xPitch_, xPitch_, yPitch_,
+                        sOrigin + fullW * 2, sxp, syp, nullptr, 0, 0, w - fullW, h, copy);
+                ForRuns(dOrigin + static_cast<std::ptrdiff_t>(fullH) * yPitch_, xPitch_, yPitch_,
+                        sOrigin + static_cast<std::ptrdiff_t>(fullH) * syp, sxp, syp, nullptr, 0, 0, fullW,
+                        h - fullH, copy);
+            } else {
+                run([](Px* d, const Px* s, const Px*, std::size_t n) { pixelspans::Copy(d, s, n); });
+            }
         }
     } else if (keyed) {
         run([key, opacity](Px* d, const Px* s, const Px*, std::size_t n) {

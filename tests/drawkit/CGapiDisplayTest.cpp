@@ -89,6 +89,71 @@ TEST_F(DisplayTest, BackBufferPitchesAndMemoryOrderInEveryMode) {
     }
 }
 
+TEST_F(DisplayTest, EveryOperationDrawsTheSamePictureInEveryMode) {
+    // The turned back buffers take other inner loops (column runs, 8 x 8 turns, edges left by the blocks):
+    // a scene drawn in each mode must read back the same, pixel for pixel.
+    CGapiSurface picture, keyed, mask;
+    picture.CreateSurface(0, 203, 141);  // sizes that are no multiple of 8
+    keyed.CreateSurface(0, 77, 45);
+    mask.CreateSurface(0, 203, 141);
+    for (LONG y = 0; y < 141; ++y) {
+        for (LONG x = 0; x < 203; ++x) {
+            *picture.PixelAt(x, y) = Pattern(x, y);
+            *mask.PixelAt(x, y) = static_cast<std::uint16_t>(((x * 3 + y) % 64) << 5);
+            if (x < 77 && y < 45)
+                *keyed.PixelAt(x, y) = (x + y) % 5 == 0 ? 0xF81F : Pattern(y, x);
+        }
+    }
+    keyed.SetColorKey(0xFF00FF);
+    auto draw = [&](CGapiSurface& back) {
+        GapiBltEffects fx;
+        back.FillRect(nullptr, 0x102030, 0, nullptr);
+        back.BltFast(-13, 7, &picture, nullptr, 0, nullptr);
+        back.BltFast(250, 201, &picture, nullptr, 0, nullptr);  // cut at the right and bottom
+        back.BltFast(101, -9, &keyed, nullptr, BLTFAST_KEYSRC, nullptr);
+        fx.opacity = 77;
+        back.BltFast(33, 111, &picture, nullptr, BLTFAST_OPACITY, &fx);
+        back.BltFast(5, 5, &keyed, nullptr, BLTFAST_OPACITY | BLTFAST_KEYSRC, &fx);
+        back.AlphaBltFast(140, 60, &picture, nullptr, &mask, nullptr, 0, nullptr);
+        RECT cell{0, 0, 53, 30};
+        fx.color = 0x000000;
+        fx.opacity = 0x40;
+        back.BltFast(17, 190, &picture, &cell, BLTFAST_COLORFILL | BLTFAST_OPACITY, &fx);
+        RECT lit{200, 10, 253, 40};
+        fx.opacity = 128;
+        back.FillRect(&lit, 0xFFFFFF, FILLRECT_OPACITY, &fx);
+        RECT turned{150, 150, 227, 195};
+        fx.rotation = 3217;
+        back.Blt(&turned, &keyed, nullptr, BLT_KEYSRC | BLT_ROTATE, &fx);
+        RECT stretched{-20, 100, 90, 230};
+        back.Blt(&stretched, &keyed, nullptr, BLT_KEYSRC, nullptr);
+        back.DrawTextW(315, 10, L"3 retries left", 0xFFFFFF, 0x103);
+        back.DrawLine(0, 239, 319, 0, 0x00FF00, 0, nullptr);
+        back.BltFast(0, 0, &back, nullptr, BLTFAST_COLORFILL | BLTFAST_OPACITY, &fx);  // the pause shade
+    };
+    std::vector<std::uint16_t> reference;
+    for (DWORD mode : {1u, 2u, 3u}) {
+        SCOPED_TRACE(mode);
+        CGapiDisplay display;
+        display.SetDisplayMode(mode);
+        display.OpenDisplay(window, 2);
+        CGapiSurface back;
+        display.GetBackBuffer(&back);
+        draw(back);
+        std::vector<std::uint16_t> pixels(320 * 240);
+        for (LONG y = 0; y < 240; ++y)
+            for (LONG x = 0; x < 320; ++x)
+                pixels[static_cast<std::size_t>(y * 320 + x)] = *back.PixelAt(x, y);
+        if (reference.empty()) {
+            reference = pixels;
+            continue;
+        }
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != reference[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 TEST_F(DisplayTest, IntroLayoutFromDisplayPropertiesShowsUpright) {
     const GapiDisplayProperties p = GXGetDisplayProperties();
     EXPECT_EQ(p.xPitch, 2);
