@@ -79,6 +79,11 @@ void ConfigFile::ParseLine(std::string line) {
 }
 
 bool ConfigFile::SaveFile(const std::filesystem::path& file) const {
+    // The file is replaced by a rename, which the folder allows even when the file itself is read-only: a
+    // file the player may not write is left alone, as opening it for writing would.
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
+        return false;
+    }
     std::filesystem::path temporary = file;
     temporary += ".tmp";
     {
