@@ -1,6 +1,7 @@
 #include "physics/Track.h"
 
 #include <cwchar>
+#include <string>
 
 #include "app/ErrorReporter.h"
 #include "physics/Camera.h"
@@ -69,6 +70,12 @@ void Track::Load(const TrackFiles& record) {
         maskLayer.ReleaseBuffer();
     } else {
         Build(static_cast<const std::uint8_t*>(nullptr), 0, 0, 0, 0);
+    }
+    // A mask that loaded but marks no column has no start and no finish: the ride could never end, so the
+    // track is refused. A mask that failed to load has been reported already.
+    if (HasColumns() && StartX() == -1) {
+        const std::wstring line = std::wstring(alphaPath) + L" has no start marker";
+        errorReporter.SetError(line.c_str(), L"Please reinstall the software");
     }
     loader_->FreeImage(maskLayer, L"collision_track");
 
