@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <new>
@@ -43,6 +44,73 @@ DecodeResult FromSurface(SDL_Surface* loaded, DecodedImage* image) {
     return result;
 }
 
+// The largest side the drawing kit gives a surface: a picture claiming more is refused from its header,
+// before the decoder allocates width x height pixels for it.
+constexpr std::uint64_t kMaxSide = 16384;
+
+std::uint64_t Big16(const std::uint8_t* p) {
+    return (std::uint64_t{p[0]} << 8) | p[1];
+}
+std::uint64_t Big32(const std::uint8_t* p) {
+    return (Big16(p) << 16) | Big16(p + 2);
+}
+std::uint64_t Little16(const std::uint8_t* p) {
+    return (std::uint64_t{p[1]} << 8) | p[0];
+}
+std::uint64_t Little32(const std::uint8_t* p) {
+    return (Little16(p + 2) << 16) | Little16(p);
+}
+
+// The size a PNG, JPEG or BMP header claims; false when the header does not say (the decoder decides).
+bool ClaimedSize(const std::uint8_t* p, std::size_t size, std::uint64_t* width, std::uint64_t* height) {
+    static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 24 && std::equal(kPng, kPng + 8, p)) {
+        *width = Big32(p + 16);
+        *height = Big32(p + 20);
+        return true;
+    }
+    if (size >= 26 && p[0] == 'B' && p[1] == 'M') {
+        if (Little32(p + 14) == 12) {
+            *width = Little16(p + 18);
+            *height = Little16(p + 20);
+        } else {
+            *width = Little32(p + 18);
+            const std::uint64_t h = Little32(p + 22);
+            *height = (h & 0x80000000u) != 0 ? 0x100000000u - h : h;  // negative: rows top to bottom
+            if ((*width & 0x80000000u) != 0)
+                *width = 0x100000000u - *width;
+        }
+        return true;
+    }
+    if (size >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
+        // Walk the segments up to the first frame header (SOF0 to SOF15 but for DHT, JPG and DAC).
+        std::size_t i = 2;
+        while (i + 4 <= size && p[i] == 0xFF) {
+            const std::uint8_t marker = p[i + 1];
+            if (marker == 0xFF) {
+                ++i;  // fill byte
+                continue;
+            }
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+                i += 2;
+                continue;
+            }
+            if (marker == 0xDA || marker == 0xD9)
+                return false;
+            const std::size_t length = static_cast<std::size_t>(Big16(p + i + 2));
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                if (i + 9 > size)
+                    return false;
+                *height = Big16(p + i + 5);
+                *width = Big16(p + i + 7);
+                return true;
+            }
+            i += 2 + length;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image) {
@@ -64,6 +132,10 @@ DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* im
 DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage* image) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
         return DecodeResult::Invalid;
+    std::uint64_t width = 0, height = 0;
+    if (ClaimedSize(static_cast<const std::uint8_t*>(data), size, &width, &height) &&
+        (width > kMaxSide || height > kMaxSide))
+        return DecodeResult::OutOfMemory;
     InitDecoders();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw)
