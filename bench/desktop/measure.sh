@@ -8,12 +8,16 @@
 #   - peak memory (VmHWM) of the game after the whole run.
 # The game runs from a scratch game folder (executable copied, data linked, main.cfg from assets/) so the
 # developer's settings, progress and replay stay untouched. Input is real X input through xdotool.
-#   measure.sh KAVROK FLOOR PROBE_LIBRARY [SECONDS]
+# SDL's choice of renderer applies to both programs alike; SDL_RENDER_DRIVER=software selects SDL's own.
+#   measure.sh KAVROK FLOOR PROBE_LIBRARY [SECONDS [SHOTS_DIR]]
+# With SHOTS_DIR, a picture of the window at each measured state is saved there (to check the route).
 set -euo pipefail
 kavrok=$(readlink -f "$1")
 floor=$(readlink -f "$2")
 probe=$(readlink -f "$3")
 seconds=${4:-10}
+shots=${5:-}
+[[ -n "$shots" ]] && mkdir -p "$shots" && shots=$(cd "$shots" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 game_dir=$(dirname "$kavrok")
 
@@ -94,6 +98,9 @@ stop() {
 results=()
 measure() {
   local label=$1 a0 x0 p0 a1 x1 p1
+  if [[ -n "$shots" ]] && command -v import >/dev/null; then
+    import -window "$window" "$shots/$(echo "$label" | tr -c 'a-z0-9\n' '_' | cut -c1-40).png" 2>/dev/null || true
+  fi
   a0=$(cpu_ticks "$app_pid")
   x0=$(cpu_ticks "$xvfb_pid")
   p0=$(presents)
@@ -116,6 +123,7 @@ start "Kavrok floor" "$floor" "Kavrok floor"
 floor_first_ms=$first_frame_ms
 sleep 2
 measure "floor: upload and present 20 times a second"
+floor_peak_kb=$(awk '/VmHWM/ { print $2 }' "/proc/$app_pid/status")
 stop
 
 # Time to the first frame of the game: the median of five starts.
@@ -154,9 +162,9 @@ tap 215 134                        # play
 tap 94 154                         # free ride
 tap 165 76                         # the first track
 tap 270 215 4                      # go
-xdotool keydown --window "$window" Up
+xdotool keydown Up
 measure "game: ride at 20 frames per second, throttle held"
-xdotool keyup --window "$window" Up
+xdotool keyup Up
 peak_kb=$(awk '/VmHWM/ { print $2 }' "/proc/$app_pid/status")
 stop
 
@@ -166,4 +174,5 @@ echo "|---|---|---|---|"
 printf '%s\n' "${results[@]}"
 echo
 echo "time to the first presented frame: game ${game_first_ms} ms (median of 5: ${firsts[*]}), floor ${floor_first_ms} ms"
-echo "peak memory of the game (VmHWM): $((peak_kb / 1024)) MB ($peak_kb kB)"
+echo "peak memory (VmHWM): game $((peak_kb / 1024)) MB ($peak_kb kB), floor $((floor_peak_kb / 1024)) MB ($floor_peak_kb kB)"
+echo "renderer: ${SDL_RENDER_DRIVER:-as SDL chooses}"
