@@ -40,7 +40,7 @@ Camera camera;
 
 namespace {
 
-constexpr int kWidth = 20000;
+constexpr int kWidth = 16000;  // pictures are at most 16384 pixels on a side
 constexpr int kHeight = 480;
 
 // Gentle hills, start near the left edge, finish near the right.
@@ -153,7 +153,7 @@ void BM_SimulatorSteps(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
     fs::remove_all(folder);
 }
-// The throttle held from the first step over 20000 pixels of hills, for up to 50000 frames.
+// The throttle held from the first step over 16000 pixels of hills, for up to 50000 frames.
 BENCHMARK(BM_SimulatorSteps)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
