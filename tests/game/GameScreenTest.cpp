@@ -121,6 +121,17 @@ TEST_F(GameScreenTest, FirstFrameLoadsTheTrackAndBeginsTheRide) {
     EXPECT_NEAR(xInt(screen.world.centrePoint.position), 100, 2);
 }
 
+TEST_F(GameScreenTest, OpeningTheMenuStopsTheEngineAndContinueStartsItAgain) {
+    screen.world.SetSilent(
+        false);  // the sound library is not started: the engine's states run without samples
+    StartRide(-1);
+    EXPECT_EQ(screen.world.sounds.State(), GameSounds::kIdling);
+    Tap(100, 30);
+    EXPECT_EQ(screen.world.sounds.State(), GameSounds::kEngineOff);
+    Tap(100, 60);
+    EXPECT_EQ(screen.world.sounds.State(), GameSounds::kIdling);
+}
+
 TEST_F(GameScreenTest, RestartWithoutARetryLeftIsRefusedAndTheMenuStaysOpen) {
     StartRide(0);
     Tap(100, 30);

@@ -270,6 +270,25 @@ TEST_F(GameWorldTest, ReplayEndedByQuittingLeavesAtTheQuitStepWithoutAFade) {
     EXPECT_EQ(world.fadeLevel, 0);
 }
 
+TEST_F(GameWorldTest, EngineFollowsTheThrottleAndIdlesAtACrash) {
+    // Accelerate pressed at step 21, the first after the settling steps, and held.
+    const unsigned char record[3] = {0, 21, 1};
+    std::ofstream(replayFile, std::ios::binary).write(reinterpret_cast<const char*>(record), sizeof record);
+    world.SetSilent(false);  // the sound library is not started: the engine's states run without samples
+    world.BeginRide(-1, true);
+    EXPECT_EQ(world.sounds.State(), GameSounds::kIdling);
+    EXPECT_EQ(world.sounds.Target(), GameSounds::kIdling);
+    world.Step(false);
+    EXPECT_EQ(world.sounds.Target(), GameSounds::kRunningHigh);
+    CrashHead();
+    EXPECT_TRUE(world.crashed);
+    EXPECT_EQ(world.sounds.Target(), GameSounds::kIdling);
+    world.Step(false);
+    EXPECT_EQ(world.sounds.Target(), GameSounds::kIdling) << "the controls are not read while down";
+    world.EndRide();
+    EXPECT_EQ(world.sounds.State(), GameSounds::kEngineOff);
+}
+
 TEST_F(GameWorldTest, BloodSplashesOnlyOpaquePixelsNearTheHead) {
     // Left half transparent, right half grey.
     RECT left{0, 0, 1000, kHeight};
