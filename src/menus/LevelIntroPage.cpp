@@ -2,7 +2,9 @@
 
 #include <cwchar>
 
+#include "menus/BikeAdjustmentsPage.h"
 #include "menus/MenuSwitcher.h"
+#include "menus/SiblingPage.h"
 #include "toolkit/ImageLoader.h"
 
 namespace {
@@ -96,17 +98,12 @@ void LevelIntroPage::OnBack() {
     }
 }
 
-// The bike adjustments page returns here when it was opened from this page.
-template <typename Menus>
-static void OpenBikeAdjustments(Menus& menus, GuiMenuScreen& from) {
-    if constexpr (requires { menus.bikeAdjustments.returnToIntro; }) {
-        menus.bikeAdjustments.returnToIntro = true;
-        from.GoTo(&menus.bikeAdjustments);
-    }
-}
-
 void LevelIntroPage::OnBikeAdjustments() {
-    OpenBikeAdjustments(Menus(*this), *this);
+    // The bike adjustments return here when they were opened from this page.
+    if (BikeAdjustmentsPage* adjustments = SiblingPage<BikeAdjustmentsPage>(*this)) {
+        adjustments->returnToIntro = true;
+        GoTo(adjustments);
+    }
 }
 
 void LevelIntroPage::OnGo() {
