@@ -602,8 +602,11 @@ Image PaintBack(const TrackLayout& t) {
         }
     }
     // Sun or planet, in the part of the picture the camera reaches.
-    double sunX = std::min(t.width / 2.0 + 160, 240.0 + (t.seed % 5) * 60), sunY = 46;
-    for (int y = 0; y < std::min(t.height, 110); ++y) {
+    double sunX = std::min(t.width / 2.0 + 160, 200.0 + (t.seed % 5) * 40);
+    // High above the horizon the camera sees there, so that deep tracks show it too.
+    double sunY = std::max(30.0, base[static_cast<int>(sunX)] - 108);
+    for (int y = std::max(0, static_cast<int>(sunY) - 60);
+         y < std::min(t.height, static_cast<int>(sunY) + 60); ++y) {
         for (int x = std::max(0, static_cast<int>(sunX) - 60);
              x < std::min(t.width, static_cast<int>(sunX) + 60); ++x) {
             double r = std::hypot(x - sunX, y - sunY);
