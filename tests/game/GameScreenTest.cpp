@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -119,6 +120,47 @@ TEST_F(GameScreenTest, FirstFrameLoadsTheTrackAndBeginsTheRide) {
     EXPECT_EQ(screen.track.FinishX(), kFinish);
     EXPECT_EQ(screen.hud.retries, 3);
     EXPECT_NEAR(xInt(screen.world.centrePoint.position), 100, 2);
+}
+
+TEST_F(GameScreenTest, BlinkingReplayIconShowsOnlyWhileAReplayPlays) {
+    // A two-frame icon: red above, green below.
+    std::vector<std::uint8_t> rgb(20 * 20 * 3, 0);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            rgb[static_cast<std::size_t>(y * 20 + x) * 3 + (y < 10 ? 0 : 1)] = 255;
+        }
+    }
+    const fs::path icon = platform::ExecutableFolder() / "gui" / "replay.png";
+    fs::create_directories(icon.parent_path());
+    ASSERT_TRUE(platform::SavePng(icon, 20, 20, rgb.data(), 60));
+    const auto iconPixel = [&] {
+        COLORREF c = 0;
+        backBuffer.GetPixel(285, 5, &c);
+        return c;
+    };
+
+    StartRide(-1);
+    for (int i = 0; i < 40; ++i) {  // recorded, and long enough to watch 23 frames of it
+        screen.Frame(backBuffer, 0);
+        EXPECT_NE(iconPixel(), 0x0000F8u);
+        EXPECT_NE(iconPixel(), 0x00FC00u);
+    }
+    Tap(100, 30);
+    Tap(100, 120);
+    screen.Leave();
+
+    screen.RequestRide(&record, -1, true);
+    screen.Enter();
+    std::vector<COLORREF> shown;
+    for (int i = 0; i < 23; ++i) {
+        screen.Frame(backBuffer, 0);
+        shown.push_back(iconPixel());
+    }
+    // Each half stays for 11 drawn frames.
+    EXPECT_EQ(std::count(shown.begin(), shown.begin() + 11, 0x0000F8u), 11);
+    EXPECT_EQ(std::count(shown.begin() + 11, shown.begin() + 22, 0x00FC00u), 11);
+    EXPECT_EQ(shown[22], 0x0000F8u);
+    fs::remove(icon);
 }
 
 TEST_F(GameScreenTest, OpeningTheMenuStopsTheEngineAndContinueStartsItAgain) {
