@@ -1,0 +1,258 @@
+#include "menus/OptionsPage.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "app/ErrorReporter.h"
+#include "core/EventListener.h"
+#include "game/InputState.h"
+#include "game/KeyListState.h"
+#include "game/LevelList.h"
+#include "game/Settings.h"
+#include "menus/KeyConfigPage.h"
+#include "menus/MainMenuPage.h"
+#include "platform/Paths.h"
+#include "sound/SoundManager.h"
+#include "toolkit/ImageLoader.h"
+#include "toolkit/MenuSounds.h"
+#include "toolkit/PageSwitcher.h"
+
+ImageLoader imageLoader;
+SoundManager soundManager;
+Settings settings{L"options-" + std::to_wstring(::getpid()) + L".cfg"};
+SoundSample menuClickSound;
+SoundSample menuWhooshSound;
+ErrorReporter errorReporter;
+LevelList levelList;
+InputState inputState;
+KeyListState keyListState;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Counter : public EventListener {
+  public:
+    void Count() { ++count; }
+    int count = 0;
+};
+
+// The options and key configuration in a switcher with the main menu; widgets without pictures get sizes
+// of their own.
+class SettingsPagesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        switcher.AddPage(&mainMenu);
+        switcher.AddPage(&options);
+        switcher.AddPage(&keyConfig);
+        const std::initializer_list<GuiElement*> widgets = {
+            &options.keyConfigTab,        &options.handSwitch,         &options.ditherSwitch,
+            &options.soundSwitch,         &options.backButton,         &keyConfig.leanBackwardButton,
+            &keyConfig.leanForwardButton, &keyConfig.accelerateButton, &keyConfig.brakeButton,
+            &keyConfig.defaultButton,     &keyConfig.backButton,       &keyConfig.zoneAButton,
+            &keyConfig.zoneBButton};
+        for (GuiElement* widget : widgets) {
+            widget->bounds.right = widget->bounds.left + 10;
+            widget->bounds.bottom = widget->bounds.top + 10;
+        }
+        options.musicSlider.bounds.right = options.musicSlider.bounds.left + 100;
+        options.musicSlider.bounds.bottom = options.musicSlider.bounds.top + 10;
+        options.handChanged.Bind(&handChanges, &Counter::Count);
+        settings = Settings{settings.configPath};
+        inputState.codes = {};
+    }
+    void TearDown() override { fs::remove(File()); }
+
+    static fs::path File() { return platform::ExecutableFolder() / fs::path(settings.configPath); }
+    Settings Stored() { return Settings{settings.configPath}; }
+
+    static void Tap(GuiMenuScreen& page, const GuiElement& widget) {
+        page.StylusDown(widget.bounds.left + 5, widget.bounds.top + 5);
+        page.StylusUp(widget.bounds.left + 5, widget.bounds.top + 5);
+    }
+
+    PageSwitcher switcher;
+    MainMenuPage mainMenu;
+    OptionsPage options;
+    KeyConfigPage keyConfig;
+    Counter handChanges;
+};
+
+TEST_F(SettingsPagesTest, MusicSliderSetsTheVolumeAndShowsItNextTime) {
+    const RECT& bar = options.musicSlider.bounds;
+    struct Case {
+        int x;
+        int volume;
+    };
+    const Case cases[] = {
+        {bar.right + 3, 128}, {bar.right, 128}, {bar.left - 4, 0}, {bar.left + 50, 64}, {bar.left + 99, 126}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        options.StylusDown(c.x, bar.top + 5);
+        EXPECT_EQ(settings.music_volume, c.volume);
+        EXPECT_EQ(soundManager.MusicVolume(), c.volume);
+    }
+    settings.music_volume = 32;
+    options.musicSlider.value = 0.9;
+    options.BeginEnter();
+    EXPECT_EQ(options.musicSlider.value, 0.25);
+    EXPECT_FALSE(fs::exists(File()));  // saved only when the page is left
+}
+
+TEST_F(SettingsPagesTest, SwitchesSetTheirFieldsAndOnlyTheHandIsSavedAtOnce) {
+    settings.right_handed = false;
+    settings.dither = false;
+    settings.sound_enabled = true;
+    options.BeginEnter();
+    EXPECT_FALSE(options.handSwitch.on);
+    EXPECT_TRUE(options.soundSwitch.on);
+
+    Tap(options, options.ditherSwitch);
+    EXPECT_TRUE(settings.dither);
+    Tap(options, options.soundSwitch);
+    EXPECT_FALSE(settings.sound_enabled);
+    EXPECT_FALSE(soundManager.IsSoundEnabled());
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_EQ(handChanges.count, 0);
+
+    Tap(options, options.handSwitch);
+    EXPECT_TRUE(settings.right_handed);
+    EXPECT_EQ(handChanges.count, 1);
+    EXPECT_TRUE(Stored().right_handed);
+    Tap(options, options.handSwitch);
+    EXPECT_FALSE(Stored().right_handed);
+    EXPECT_EQ(handChanges.count, 2);
+
+    Tap(options, options.soundSwitch);
+    EXPECT_TRUE(settings.sound_enabled);
+    EXPECT_TRUE(soundManager.IsSoundEnabled());
+}
+
+TEST_F(SettingsPagesTest, LeavingTheOptionsSaves) {
+    settings.music_volume = 77;
+    Tap(options, options.keyConfigTab);
+    EXPECT_EQ(switcher.Current(), &keyConfig);
+    EXPECT_EQ(Stored().music_volume, 77);
+    settings.music_volume = 12;
+    Tap(options, options.backButton);
+    EXPECT_EQ(switcher.Current(), &mainMenu);
+    EXPECT_EQ(Stored().music_volume, 12);
+}
+
+TEST_F(SettingsPagesTest, ZonePicturesLieOnTheSideOfTheHand) {
+    for (bool rightHanded : {false, true, false}) {
+        SCOPED_TRACE(rightHanded);
+        settings.right_handed = rightHanded;
+        keyConfig.Load();
+        EXPECT_EQ(keyConfig.zoneAButton.bounds.left, rightHanded ? 3 : 257);
+        EXPECT_EQ(keyConfig.zoneBButton.bounds.left, rightHanded ? 3 : 257);
+        EXPECT_EQ(keyConfig.zoneAButton.bounds.top, 2);
+        EXPECT_EQ(keyConfig.zoneBButton.bounds.top, 121);
+    }
+}
+
+TEST_F(SettingsPagesTest, ReleasedKeyBindsTheChosenControl) {
+    QRV_GuiButton* const controls[] = {&keyConfig.leanBackwardButton, &keyConfig.leanForwardButton,
+                                       &keyConfig.accelerateButton, &keyConfig.brakeButton};
+    std::int32_t Settings::*const fields[] = {&Settings::lean_backward_code, &Settings::lean_forward_code,
+                                              &Settings::accelerate_code, &Settings::brake_code};
+    for (int control = 0; control < 4; ++control) {
+        SCOPED_TRACE(control);
+        Tap(keyConfig, *controls[control]);
+        EXPECT_EQ(keyConfig.choosing, control);
+        for (int other = 0; other < 4; ++other) {
+            EXPECT_EQ(controls[other]->state, other == control ? 3 : 2);
+            EXPECT_FALSE(controls[other]->enabled);
+        }
+        // While marked, the control buttons take no taps.
+        Tap(keyConfig, *controls[(control + 1) % 4]);
+        EXPECT_EQ(keyConfig.choosing, control);
+
+        keyConfig.KeyDown(0x41 + control);
+        EXPECT_EQ(settings.*fields[control], 0);
+        keyConfig.KeyUp(0x41 + control);
+        EXPECT_EQ(settings.*fields[control], 0x41 + control);
+        EXPECT_EQ(inputState.codes[control], 0x41 + control);
+        for (QRV_GuiButton* button : controls) {
+            EXPECT_EQ(button->state, 0);
+            EXPECT_TRUE(button->enabled);
+        }
+        // The choice stays until another control is chosen.
+        keyConfig.KeyUp(0x30);
+        EXPECT_EQ(settings.*fields[control], 0x30);
+    }
+    EXPECT_EQ(inputState.codes, (std::array<std::int32_t, 4>{0x30, 0x30, 0x30, 0x30}));
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SettingsPagesTest, SystemKeysOnlyEndTheMarking) {
+    for (int key : {91, 131, 132}) {
+        SCOPED_TRACE(key);
+        Tap(keyConfig, keyConfig.brakeButton);
+        keyConfig.KeyUp(key);
+        EXPECT_EQ(settings.brake_code, 0);
+        EXPECT_EQ(inputState.codes[3], 0);
+        EXPECT_EQ(keyConfig.brakeButton.state, 0);
+        EXPECT_TRUE(keyConfig.accelerateButton.enabled);
+    }
+}
+
+TEST_F(SettingsPagesTest, ZonePicturesBindTheStylusZones) {
+    struct Case {
+        QRV_GuiButton* control;
+        QRV_GuiButton* zone;
+        std::int32_t Settings::*field;
+        int index;
+        int code;
+    };
+    const Case cases[] = {
+        {&keyConfig.accelerateButton, &keyConfig.zoneBButton, &Settings::accelerate_code, 2, -2},
+        {&keyConfig.leanForwardButton, &keyConfig.zoneAButton, &Settings::lean_forward_code, 1, -1},
+    };
+    for (const Case& c : cases) {
+        Tap(keyConfig, *c.control);
+        Tap(keyConfig, *c.zone);
+        EXPECT_EQ(settings.*c.field, c.code);
+        EXPECT_EQ(inputState.codes[c.index], c.code);
+        EXPECT_EQ(keyConfig.choosing, -1);
+        EXPECT_TRUE(c.control->enabled);
+    }
+    // With no control chosen a zone only gives the controls back.
+    const auto before = inputState.codes;
+    Tap(keyConfig, keyConfig.zoneAButton);
+    EXPECT_EQ(inputState.codes, before);
+    keyConfig.KeyUp(0x42);
+    EXPECT_EQ(inputState.codes, before);
+}
+
+TEST_F(SettingsPagesTest, DefaultForgetsEveryBindingAndTheRideUsesArrowsAndZones) {
+    Tap(keyConfig, keyConfig.leanBackwardButton);
+    keyConfig.KeyUp(0x41);
+    Tap(keyConfig, keyConfig.accelerateButton);
+    Tap(keyConfig, keyConfig.zoneBButton);
+    Tap(keyConfig, keyConfig.backButton);
+    EXPECT_EQ(switcher.Current(), &options);
+    EXPECT_EQ(Stored().lean_backward_code, 0x41);
+    EXPECT_EQ(Stored().accelerate_code, -2);
+
+    switcher.GoTo(&keyConfig);
+    Tap(keyConfig, keyConfig.defaultButton);
+    EXPECT_EQ(switcher.Current(), &options);
+    EXPECT_EQ(inputState.codes, (std::array<std::int32_t, 4>{}));
+    EXPECT_EQ(settings.lean_backward_code, 0);
+    EXPECT_EQ(settings.accelerate_code, 0);
+    EXPECT_EQ(Stored().lean_backward_code, 0x41);  // saved before the reset: the next save stores it
+
+    inputState.KeyDown(0x41);
+    EXPECT_FALSE(inputState.LeanBackward());
+    inputState.StylusDown(300, 20);  // zone A, right-hand strip
+    EXPECT_TRUE(inputState.Accelerate());
+    inputState.StylusUp();
+    inputState.KeyUp(0x41);
+}
+
+}  // namespace
