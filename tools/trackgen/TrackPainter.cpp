@@ -660,9 +660,10 @@ Image ComposeView(const Image& fore, const Image& back, int cx, int cy, int widt
 }
 
 Image PaintPreview(const TrackLayout& t, const Image& fore, const Image& back, const std::string& label) {
-    int cx, cy;
-    CameraFor(t, t.previewX - 80, cx, cy);
-    cy = std::clamp(t.ground[t.previewX] - 112, 0, t.height - kPreviewHeight);
+    // The place to show a third of the way in, so that a flag just before it stays out of the picture
+    // rather than half under the title.
+    const int cx = std::clamp(t.previewX - 110, 0, std::max(0, t.width - kPreviewWidth));
+    const int cy = std::clamp(t.ground[t.previewX] - 112, 0, t.height - kPreviewHeight);
     Image view = ComposeView(fore, back, cx, cy, kPreviewWidth, kPreviewHeight);
 
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPreviewWidth, kPreviewHeight);
