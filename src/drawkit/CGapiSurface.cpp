@@ -87,37 +87,44 @@ void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, con
         return;
     }
     if (dyp == 2 || dyp == -2) {
-        // Columns are the memory's rows. The region is visited in strips 8 columns wide and up to 256 rows
+        // Columns are the memory's rows. The region is visited in strips up to 32 columns wide and 256 rows
         // high, so that each column is one long run written in memory order: a source whose rows are
-        // contiguous is turned into column order 8 x 8 at a time first (the strip's source lines stay in the
-        // cache).
-        constexpr LONG BLOCK = 256;
+        // contiguous is turned into column order 8 x 8 at a time first. A strip of 32 uses each source cache
+        // line whole before moving on.
+        constexpr LONG BLOCK = 256, STRIP = 32;
         const LONG step = dyp > 0 ? 1 : -1;  // memory ascends with y when dyp is 2, descends when it is -2
         const bool sTurn = s && syp != dyp, aTurn = a && ayp != dyp;
         const bool blocks = (!sTurn || sxp == 2) && (!aTurn || axp == 2);
         const LONG fullW = blocks ? w / 8 * 8 : 0, fullH = blocks ? h / 8 * 8 : 0;
-        alignas(32) Px sT[8 * BLOCK];
-        alignas(32) Px aT[8 * BLOCK];
+        // Two turned pictures at once take narrower strips, so that both stay in the first-level cache.
+        const LONG strip = sTurn && aTurn ? STRIP / 2 : STRIP;
+        alignas(32) Px sT[STRIP * BLOCK];
+        alignas(32) Px aT[STRIP * BLOCK];
         for (LONG y0 = 0; y0 < fullH; y0 += BLOCK) {
             const LONG bh = std::min(BLOCK, fullH - y0);
             const LONG first = step > 0 ? y0 : y0 + bh - 1;  // the y at the lowest address of each column run
-            for (LONG x8 = 0; x8 < fullW; x8 += 8) {
+            for (LONG x0 = 0; x0 < fullW; x0 += strip) {
+                const LONG sw = std::min(strip, fullW - x0);
                 for (LONG k = 0; k < bh; k += 8) {
                     const LONG yk = first + step * k;
-                    if (sTurn) {
-                        pixelspans::Gather8x8(reinterpret_cast<const BYTE*>(ptr(s, sxp, syp, x8, yk)),
-                                              static_cast<std::ptrdiff_t>(step) * syp, 2, sT + k, bh);
-                    }
-                    if (aTurn) {
-                        pixelspans::Gather8x8(reinterpret_cast<const BYTE*>(ptr(a, axp, ayp, x8, yk)),
-                                              static_cast<std::ptrdiff_t>(step) * ayp, 2, aT + k, bh);
+                    for (LONG x8 = 0; x8 < sw; x8 += 8) {
+                        if (sTurn) {
+                            pixelspans::Gather8x8(
+                                reinterpret_cast<const BYTE*>(ptr(s, sxp, syp, x0 + x8, yk)),
+                                static_cast<std::ptrdiff_t>(step) * syp, 2, sT + x8 * bh + k, bh);
+                        }
+                        if (aTurn) {
+                            pixelspans::Gather8x8(
+                                reinterpret_cast<const BYTE*>(ptr(a, axp, ayp, x0 + x8, yk)),
+                                static_cast<std::ptrdiff_t>(step) * ayp, 2, aT + x8 * bh + k, bh);
+                        }
                     }
                 }
-                for (LONG i = 0; i < 8; ++i) {
-                    Px* run = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(x8 + i) * dxp +
+                for (LONG i = 0; i < sw; ++i) {
+                    Px* run = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(x0 + i) * dxp +
                                                     static_cast<std::ptrdiff_t>(first) * dyp);
-                    const Px* sr = !s ? nullptr : sTurn ? sT + bh * i : ptr(s, sxp, syp, x8 + i, first);
-                    const Px* ar = !a ? nullptr : aTurn ? aT + bh * i : ptr(a, axp, ayp, x8 + i, first);
+                    const Px* sr = !s ? nullptr : sTurn ? sT + bh * i : ptr(s, sxp, syp, x0 + i, first);
+                    const Px* ar = !a ? nullptr : aTurn ? aT + bh * i : ptr(a, axp, ayp, x0 + i, first);
                     kernel(run, sr, ar, static_cast<std::size_t>(bh));
                 }
             }
