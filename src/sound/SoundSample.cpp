@@ -2,7 +2,9 @@
 
 #include <mikmod.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/ErrorReporter.h"
 #include "sound/SoundFiles.h"
@@ -35,8 +37,10 @@ void SoundSample::Load(std::string_view path) {
     if (!soundManager.IsReady()) {
         return;
     }
-    const std::string file = SoundFilePath(path);
-    sample = Sample_Load(file.c_str());
+    std::vector<char> bytes;
+    if (ReadSoundFile(SoundFilePath(path), &bytes) && !bytes.empty() && bytes.size() <= INT32_MAX) {
+        sample = Sample_LoadMem(bytes.data(), static_cast<int>(bytes.size()));
+    }
     if (sample == nullptr) {
         errorReporter.SetError(L"Soundfile not found", L"Please reinstall the software");
     }
