@@ -130,7 +130,8 @@ class SdlBackend final : public detail::Backend {
     Window* FindOtherCopy(const std::wstring& className, const std::wstring& title) override;
     bool IsOtherCopy(const Window* window) const override {
         for (const auto& [name, remote] : remotes_) {
-            if (remote.get() == window) return true;
+            if (remote.get() == window)
+                return true;
         }
         return false;
     }
