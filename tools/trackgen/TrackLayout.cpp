@@ -273,6 +273,10 @@ class Parser {
         if (t.width < 640) {
             Fail("a track is at least 640 pixels long");
         }
+        if (t.width > kMaxWidth) {
+            Fail("a track is at most " + std::to_string(kMaxWidth) + " pixels long (" +
+                 std::to_string(t.width) + ")");
+        }
         if (t.markers.empty() || t.markers.back().kind != MarkerKind::Finish) {
             Fail("the track has no finish");
         }

@@ -78,5 +78,6 @@ inline constexpr int kMarkerFlat = 40;     // level ground needed on each side o
 inline constexpr int kMaxStepUp = 24;      // highest vertical step up
 inline constexpr double kMaxSlope = 1.25;  // steepest climb, rise per column over 12 columns
 inline constexpr int kFinishRunout = 480;  // ground after the finish line for the fade-out
+inline constexpr int kMaxWidth = 16000;    // picture tools commonly refuse wider pictures
 
 }  // namespace trackgen
