@@ -96,8 +96,7 @@ void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, con
         const bool sTurn = s && syp != dyp, aTurn = a && ayp != dyp;
         const bool blocks = (!sTurn || sxp == 2) && (!aTurn || axp == 2);
         const LONG fullW = blocks ? w / 8 * 8 : 0, fullH = blocks ? h / 8 * 8 : 0;
-        // Two turned pictures at once take narrower strips, so that both stay in the first-level cache.
-        const LONG strip = sTurn && aTurn ? STRIP / 2 : STRIP;
+        const LONG strip = STRIP;  // narrower strips for two turned pictures measured slower
         alignas(32) Px sT[STRIP * BLOCK];
         alignas(32) Px aT[STRIP * BLOCK];
         for (LONG y0 = 0; y0 < fullH; y0 += BLOCK) {
