@@ -63,12 +63,17 @@ void MainMenuPage::OnPlay() {
     GoTo(&Menus(*this).playMenu);
 }
 
-// The options, help and credits pages join the menus later; until then their tabs lead nowhere.
-void MainMenuPage::OnOptions() {}
+void MainMenuPage::OnOptions() {
+    GoTo(&Menus(*this).options);
+}
 
-void MainMenuPage::OnHelp() {}
+void MainMenuPage::OnHelp() {
+    GoTo(&Menus(*this).help1);
+}
 
-void MainMenuPage::OnCredits() {}
+void MainMenuPage::OnCredits() {
+    GoTo(&Menus(*this).credits);
+}
 
 void MainMenuPage::OnExit() {
     exitEvent.Fire();

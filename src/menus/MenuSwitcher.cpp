@@ -1,15 +1,17 @@
 #include "menus/MenuSwitcher.h"
 
+#include <initializer_list>
+
 #include "toolkit/MenuSounds.h"
 
 MenuSwitcher::MenuSwitcher() {
-    AddPage(&mainMenu);
-    AddPage(&playMenu);
-    AddPage(&levelChoice);
-    AddPage(&levelIntro);
-    AddPage(&levelEnd);
-    AddPage(&extraTracks);
+    for (GuiMenuScreen* page : std::initializer_list<GuiMenuScreen*>{
+             &mainMenu, &playMenu, &options, &keyConfig, &levelChoice, &credits, &levelIntro, &levelEnd,
+             &help1, &help2, &help3, &bikeAdjustments, &extraTracks}) {
+        AddPage(page);
+    }
     mainMenu.exitEvent.Bind(this, &MenuSwitcher::OnExitChosen);
+    options.handChanged.Bind(this, &MenuSwitcher::OnReorient);
     levelIntro.rideEvent.Bind(this, &MenuSwitcher::OnRideStart);
     levelEnd.rideEvent.Bind(this, &MenuSwitcher::OnRideStart);
     extraTracks.rideEvent.Bind(this, &MenuSwitcher::OnRideStart);
@@ -24,6 +26,12 @@ void MenuSwitcher::EnterMenus() {
     exiting = 0;
     menuClickSound.Load("sfx\\click.wav");
     menuWhooshSound.Load("sfx\\whoosh.wav");
+    help1.SetPicture(L"gui/help_1.jpg");
+    help2.SetPicture(L"gui/help_2.jpg");
+    help3.SetPicture(L"gui/help_3.jpg");
+    help1.next = &help2;
+    help2.next = &help3;
+    help3.next = &mainMenu;
 }
 
 void MenuSwitcher::LeaveMenus() {

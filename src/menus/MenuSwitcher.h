@@ -5,11 +5,16 @@
 #include <atomic>
 
 #include "core/EventSource.h"
+#include "menus/BikeAdjustmentsPage.h"
+#include "menus/CreditsPage.h"
 #include "menus/ExtraTracksPage.h"
+#include "menus/HelpPage.h"
+#include "menus/KeyConfigPage.h"
 #include "menus/LevelChoicePage.h"
 #include "menus/LevelEndPage.h"
 #include "menus/LevelIntroPage.h"
 #include "menus/MainMenuPage.h"
+#include "menus/OptionsPage.h"
 #include "menus/PlayMenuPage.h"
 #include "sound/MusicModule.h"
 #include "toolkit/PageSwitcher.h"
@@ -42,15 +47,19 @@ class MenuSwitcher : public PageSwitcher {
     // (track record, ride mode: retries left, -1 free ride, -2 extra track; replay flag)
     EventSource<TrackRecord*, int, int> rideStartEvent;
 
-    // The pages in the order they join the switcher, the main menu first. The options, key configuration,
-    // credits, help and bike adjustment pages take their places in this order when they are added: after the
-    // play menu the options and key configuration, after the level choice the credits, after the level end
-    // the three help pages, after those the bike adjustments.
+    // The pages in the order they join the switcher: the main menu first, so it is shown first.
     MainMenuPage mainMenu;
     PlayMenuPage playMenu;
+    OptionsPage options;
+    KeyConfigPage keyConfig;
     LevelChoicePage levelChoice;
+    CreditsPage credits;
     LevelIntroPage levelIntro;
     LevelEndPage levelEnd;
+    HelpPage help1;
+    HelpPage help2;
+    HelpPage help3;
+    BikeAdjustmentsPage bikeAdjustments;
     ExtraTracksPage extraTracks;
     MusicModule music;
     std::atomic<int> exiting{0};

@@ -116,8 +116,9 @@ void PlayMenuPage::OnChampionship() {
     menus.levelChoice.SetMode(true, -1);
 }
 
-// The bike adjustments join the menus later; until then the tab leads nowhere.
-void PlayMenuPage::OnBikeAdjustment() {}
+void PlayMenuPage::OnBikeAdjustment() {
+    GoTo(&Menus(*this).bikeAdjustments);
+}
 
 void PlayMenuPage::OnExtraTracks() {
     GoTo(&Menus(*this).extraTracks);
