@@ -8,6 +8,7 @@
 // world in championship mode and counts only if that ride finishes with a won verdict.
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>

@@ -5,7 +5,9 @@
 //                    [--every N]
 //
 // Writes DIR/view_FRAME.png every N frames (default 150) and at the finish. Run it beside the game data.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
