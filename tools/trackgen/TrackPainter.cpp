@@ -585,7 +585,8 @@ Image PaintBack(const TrackLayout& t) {
                 }
             };
             uint32_t farColour = theme.far;
-            if (theme.skyline == Skyline::Mountains && y < b - 100 && y < far + 18) {
+            if (theme.skyline == Skyline::Mountains && far < b - 110 &&
+                y < far + 4 + 12 * Noise(x / 18.0, 6, seed)) {
                 farColour = Mix(theme.far, Rgb(250, 252, 255), 0.8);  // snow on the peaks
             }
             layer(far, farColour);
