@@ -6,6 +6,8 @@
 
 #include "app/ErrorReporter.h"
 #include "core/EventListener.h"
+#include "game/InputState.h"
+#include "game/KeyListState.h"
 #include "game/LevelList.h"
 #include "game/Settings.h"
 #include "menus/MenuSwitcher.h"
@@ -21,6 +23,8 @@ SoundSample menuClickSound;
 SoundSample menuWhooshSound;
 ErrorReporter errorReporter;
 LevelList levelList;
+InputState inputState;
+KeyListState keyListState;
 
 namespace {
 

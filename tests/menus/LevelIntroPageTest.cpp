@@ -8,6 +8,8 @@
 
 #include "app/ErrorReporter.h"
 #include "core/EventListener.h"
+#include "game/InputState.h"
+#include "game/KeyListState.h"
 #include "game/LevelList.h"
 #include "game/Settings.h"
 #include "menus/MenuSwitcher.h"
@@ -24,6 +26,8 @@ SoundSample menuClickSound;
 SoundSample menuWhooshSound;
 ErrorReporter errorReporter;
 LevelList levelList;
+InputState inputState;
+KeyListState keyListState;
 
 namespace {
 
