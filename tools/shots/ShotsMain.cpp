@@ -201,7 +201,7 @@ int ShotSession::Run() {
     MenuSwitcher& menus = driver.Menus();
 
     // The title sequence a few seconds in, then a tap skips the rest.
-    driver.Steps(40);
+    driver.Steps(84);  // the title has landed over the riding bike
     Shot("intro_frame");
     driver.Tap(160, 120);
     if (!driver.StepUntil([&] { return driver.MenuSettledOn(&menus.mainMenu); }, 400)) {
