@@ -3,11 +3,8 @@
 //   bench_physics --benchmark_filter=Load    loading an 8000 x 1000 track (goal: the mask under 30 ms)
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstdlib>
-
+#include "HillRide.h"
 #include "app/ErrorReporter.h"
-#include "physics/BikeModel.h"
 #include "physics/Camera.h"
 #include "physics/Track.h"
 #include "support/TrackFixture.h"
@@ -17,41 +14,16 @@ Camera camera;
 
 namespace {
 
-int Hills(int x) {
-    const int wave = std::abs((x * 3) % 600 - 300) / 4;
-    const int step = (x / 900) % 2 == 1 ? 25 : 0;
-    return 700 - wave + step;
-}
-
-fixture::MaskImage BigMask() {
-    std::vector<int> markers;
-    for (int x = 100; x < 8000; x += 800) {
-        markers.push_back(x);
-    }
-    markers.push_back(7900);
-    return fixture::MakeTrackMask(8000, 1000, Hills, fixture::kWhite, markers);
-}
+using hillride::BigMask;
 
 // A controlled ride over hills, put back at the start 100 steps after each crash.
 void BM_PhysicsStepWithControls(benchmark::State& state) {
     TrackColumns track;
     fixture::BuildColumns(track, BigMask());
-    BikeModel model(track);
-    model.tuning = BikeTuning::FromAdjustments(0.0f, 0.0f, 1.0f, 1.0f, 0.8f, 5.0f / 7.0f, false);
-    model.ResetModel(track.StartX());
-    std::uint32_t step = 0;
+    hillride::Ride ride(track);
     for (auto _ : state) {
-        std::uint32_t r = (step / 9) * 2654435761u;
-        r ^= r >> 13;
-        if (!model.crashed) {
-            model.ApplyControls((r & 3u) != 0, (r & 0x30u) == 0x30u, (r & 0x100u) != 0, (r & 0x400u) != 0);
-        }
-        model.PhysicsStep();
-        if ((model.crashed && ++model.crashTimer > 100) || model.centrePoint.position.x > 7800.0f) {
-            model.ResetModel(track.StartX());
-        }
-        ++step;
-        benchmark::DoNotOptimize(model.centrePoint.position);
+        ride.Step();
+        benchmark::DoNotOptimize(ride.model.centrePoint.position);
     }
     state.SetItemsProcessed(state.iterations());
 }
