@@ -65,6 +65,8 @@ bool IsLiveWindow(const Window* window);
 // Forgets every window, class and message (headless Reset).
 void ResetWindowSystem();
 std::size_t QueuedMessageCount();
+// True once a thread waits in MsgWaitForMultipleObjects with nothing queued (within timeoutMs).
+bool WaitUntilIdle(int timeoutMs);
 // Waits up to timeoutMs for a message to be queued; true when one is.
 bool WaitForPosted(int timeoutMs);
 // Sends a message straight to the window procedure on this thread.

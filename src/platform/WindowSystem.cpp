@@ -20,6 +20,8 @@ struct WindowSystem {
     std::set<Window*> windows;
     std::vector<std::unique_ptr<Window>> owned;
     std::deque<MSG> queue;
+    std::condition_variable idle;  // a thread entered the combined wait, or the queue emptied
+    int waiting = 0;               // threads inside the combined wait
 };
 
 WindowSystem& System() {
@@ -61,6 +63,13 @@ std::size_t QueuedMessageCount() {
     auto& sys = System();
     std::lock_guard lock(sys.mutex);
     return sys.queue.size();
+}
+
+bool WaitUntilIdle(int timeoutMs) {
+    auto& sys = System();
+    std::unique_lock lock(sys.mutex);
+    return sys.idle.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return sys.waiting > 0 && sys.queue.empty(); });
 }
 
 bool WaitForPosted(int timeoutMs) {
@@ -242,6 +251,20 @@ DWORD MsgWaitForMultipleObjects(AutoResetEvent& event, DWORD timeoutMs, DWORD /*
     using namespace std::chrono;
     const auto start = steady_clock::now();
     auto& backend = detail::ActiveBackend();
+    // Counted while inside, so that a test can tell when everything posted has been handled.
+    struct Waiting {
+        Waiting() {
+            auto& sys = System();
+            std::lock_guard lock(sys.mutex);
+            ++sys.waiting;
+            sys.idle.notify_all();
+        }
+        ~Waiting() {
+            auto& sys = System();
+            std::lock_guard lock(sys.mutex);
+            --sys.waiting;
+        }
+    } waiting;
     for (;;) {
         backend.PumpEvents();
         if (event.TryWait())

@@ -161,6 +161,31 @@ TEST_F(WindowMessagesTest, CombinedWaitPrefersTheEventThenMessagesThenTimesOut) 
     EXPECT_EQ(platform::MsgWaitForMultipleObjects(ended, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
 }
 
+TEST_F(WindowMessagesTest, WaitForIdleReturnsOnceTheLoopHasHandledEverything) {
+    HWND window = Open();
+    seen.clear();
+    platform::AutoResetEvent stop;
+    platform::Thread loop;  // a message loop as the frame runs it
+    loop.Create(
+        [&]() -> DWORD {
+            while (platform::MsgWaitForMultipleObjects(stop, 250, QS_ALLINPUT) != WAIT_OBJECT_0) {
+                platform::MSG msg;
+                while (platform::PeekMessage(&msg, true)) platform::DispatchMessage(&msg);
+            }
+            return 0;
+        },
+        false);
+    for (int round = 1; round <= 20; ++round) {
+        headless::InjectKey(static_cast<int>('A' + round % 26), true);
+        headless::InjectKey('A' + round % 26, false);
+        ASSERT_TRUE(headless::WaitForIdle());
+        ASSERT_EQ(seen.size(), 2u * round);  // both handled, not merely taken off the queue
+    }
+    stop.Set();
+    loop.Wait();
+    (void)window;
+}
+
 TEST_F(WindowMessagesTest, DestroyingSendsDestroyAndForgetsTheWindow) {
     HWND window = Open();
     platform::PostMessage(window, WM_USER, 0, 0);

@@ -254,6 +254,10 @@ std::size_t QueuedMessages() {
     return detail::QueuedMessageCount();
 }
 
+bool WaitForIdle(int realTimeoutMs) {
+    return detail::WaitUntilIdle(realTimeoutMs);
+}
+
 void SetWindowSize(int width, int height) {
     auto& s = State();
     std::lock_guard lock(s.mutex);

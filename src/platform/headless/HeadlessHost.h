@@ -33,6 +33,9 @@ bool InjectFocus(bool gained);
 bool InjectMinimize();  // the window manager minimises the window: calls the minimised handler
 // Messages waiting in the queue.
 std::size_t QueuedMessages();
+// Blocks until every message posted so far has been dispatched and the message loop waits again in
+// MsgWaitForMultipleObjects, or realTimeoutMs passed (false). Inject, then wait here, then step a frame.
+bool WaitForIdle(int realTimeoutMs = 10000);
 
 // The window's size in pixels, for the stylus mapping (DeviceToLogical).
 void SetWindowSize(int width, int height);
