@@ -176,7 +176,7 @@ TEST_F(WindowMessagesTest, WaitForIdleReturnsOnceTheLoopHasHandledEverything) {
         },
         false);
     for (int round = 1; round <= 20; ++round) {
-        headless::InjectKey(static_cast<int>('A' + round % 26), true);
+        headless::InjectKey('A' + round % 26, true);
         headless::InjectKey('A' + round % 26, false);
         ASSERT_TRUE(headless::WaitForIdle());
         ASSERT_EQ(seen.size(), 2u * round);  // both handled, not merely taken off the queue
