@@ -1,0 +1,409 @@
+// A new player's first session, played through the program's own GameApplication in the headless backend:
+// every edge of the menus' navigation that the game offers, taken by taps, a ride controlled by keys with a
+// crash, a restart and the in-game menu, the replay of that ride, championship mode, and the exit. Each stop
+// is checked twice: by the page the menus show (the program's own state) and by the picture on the back
+// buffer against a stored reference (KAVROK_E2E_REGENERATE=1 rewrites the references).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "drawkit/GapiTypes.h"
+#include "e2e/journey/ScreenCheck.h"
+#include "e2e/journey/ScriptedPlayer.h"
+#include "game/Settings.h"
+#include "menus/BikeAdjustmentsPage.h"
+#include "menus/CreditsPage.h"
+#include "menus/HelpPage.h"
+#include "menus/KeyConfigPage.h"
+#include "menus/OptionsPage.h"
+#include "menus/SiblingPage.h"
+#include "physics/Camera.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the journey's taps land, in logical screen coordinates (the middle of each control).
+struct Point {
+    int x, y;
+};
+constexpr Point kMainPlay{230, 133}, kMainOptions{230, 153}, kMainHelp{230, 173}, kMainCredits{230, 193},
+    kMainExit{230, 213};
+constexpr Point kPlayFreeRide{100, 153}, kPlayChampionship{100, 173}, kPlayBikeSetup{100, 193},
+    kPlayExtraTracks{100, 213};
+constexpr Point kBack{20, 226};  // every page's back button sits in the bottom left corner
+constexpr Point kIntroGo{280, 218}, kIntroBikeSetup{95, 222};
+constexpr Point kEndViewReplay{130, 224}, kEndOk{280, 218};
+constexpr Point kScreenMiddle{160, 120};
+constexpr Point kOptionsKeyConfig{100, 133}, kOptionsHand{90, 152}, kOptionsDither{90, 172},
+    kOptionsSound{90, 212}, kOptionsMusicLow{210, 193};
+constexpr Point kKeyAccelerate{150, 133}, kKeyBack{85, 166};
+// The in-game menu (left-handed: its side is the left one).
+constexpr Point kRideMenuSide{60, 200}, kRideContinue{60, 55}, kRideRestart{60, 80}, kRideQuit{60, 120};
+
+Point TrackCell(int k) {  // the level choice's grid of fifteen
+    return Point{139 + 56 * (k % 3) + 26, 61 + 33 * (k / 3) + 15};
+}
+
+constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
+
+using PageOf = std::function<GuiMenuScreen*(MenuSwitcher&)>;
+
+template <typename Page>
+PageOf Sibling() {
+    return [](MenuSwitcher& m) -> GuiMenuScreen* { return SiblingPage<Page>(m.mainMenu); };
+}
+
+// One stop of the journey: what the player does, and where the game must then be.
+struct Step {
+    std::string name;  // also the name of the stop's reference picture
+    std::function<void(ScriptedPlayer&)> act;
+    std::function<bool(ScriptedPlayer&)> arrived;
+    std::function<void(ScriptedPlayer&)> check = nullptr;  // further expectations at the stop
+    int settleLimit = 150;
+};
+
+std::function<void(ScriptedPlayer&)> TapAt(Point p) {
+    return [p](ScriptedPlayer& player) { player.Tap(p.x, p.y); };
+}
+
+std::function<bool(ScriptedPlayer&)> OnPage(PageOf page) {
+    return [page](ScriptedPlayer& p) {
+        GuiMenuScreen* want = page(p.Menus());
+        return want && p.App().CurrentScreen() == &p.App().menu && p.Page() == want && p.PageSettled() &&
+               p.App().PendingScreen() == nullptr;
+    };
+}
+
+bool Riding(ScriptedPlayer& p) {
+    return p.App().CurrentScreen() == &p.App().game && p.App().PendingScreen() == nullptr;
+}
+
+PageOf Main() {
+    return [](MenuSwitcher& m) -> GuiMenuScreen* { return &m.mainMenu; };
+}
+PageOf Play() {
+    return [](MenuSwitcher& m) -> GuiMenuScreen* { return &m.playMenu; };
+}
+PageOf Choice() {
+    return [](MenuSwitcher& m) -> GuiMenuScreen* { return &m.levelChoice; };
+}
+PageOf Intro() {
+    return [](MenuSwitcher& m) -> GuiMenuScreen* { return &m.levelIntro; };
+}
+PageOf End() {
+    return [](MenuSwitcher& m) -> GuiMenuScreen* { return &m.levelEnd; };
+}
+
+// Throttle, leaning and brakes in turns until the rider hits the ground; at most about two minutes of riding.
+void RideUntilCrash(ScriptedPlayer& p) {
+    struct Try {
+        std::vector<int> keys;
+        int frames;
+    };
+    const std::vector<Try> tries = {{{kUp, kRight}, 150}, {{kLeft}, 60},         {{kUp, kLeft}, 30},
+                                    {{kRight}, 60},       {{kUp}, 60},           {{kDown, kRight}, 60},
+                                    {{kUp, kLeft}, 100},  {{kRight, kDown}, 100}};
+    const auto crashed = [&p] { return p.App().game.hud.crashCount > 0; };
+    for (int round = 0; round < 3 && !crashed(); ++round) {
+        for (const Try& t : tries) {
+            for (int key : t.keys) p.Hold(key, true);
+            const bool done = p.FramesUntil(crashed, t.frames);
+            for (int key : t.keys) p.Hold(key, false);
+            if (done)
+                return;
+        }
+    }
+}
+
+fs::path GameFolder() {
+    return platform::ExecutableFolder();
+}
+
+std::map<std::string, std::string> ReadConfig(const fs::path& file) {
+    std::map<std::string, std::string> values;
+    std::ifstream in(file);
+    const std::regex line(R"(([a-z_]+) = (-?[0-9.]+))");
+    std::string text;
+    while (std::getline(in, text)) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(text, m, line)) << "main.cfg line \"" << text << "\"";
+        values[m[1]] = m[2];
+    }
+    return values;
+}
+
+// The journey's steps. Pages that the menus do not hold yet are left out; Missing() names them.
+std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing) {
+    std::vector<Step> steps;
+    const auto add = [&steps](Step s) { steps.push_back(std::move(s)); };
+    const auto has = [&](const char* what, GuiMenuScreen* page) {
+        if (!page)
+            missing.push_back(what);
+        return page != nullptr;
+    };
+
+    add({"intro", [](ScriptedPlayer& p) { p.Frames(24); },
+         [](ScriptedPlayer& p) { return p.App().CurrentScreen() == &p.App().intro; },
+         [](ScriptedPlayer& p) {
+             EXPECT_EQ(p.App().FramesPerSecond(), 12u) << "the intro runs at 12 frames a second";
+         },
+         0});
+    add({"main_menu", TapAt(kScreenMiddle), OnPage(Main()), [](ScriptedPlayer& p) {
+             EXPECT_EQ(p.App().FramesPerSecond(), 20u) << "the menus run at 20 frames a second";
+         }});
+    add({"play_menu", TapAt(kMainPlay), OnPage(Play())});
+    add({"main_menu_from_play", TapAt(kBack), OnPage(Main())});
+    // A tap while the main menu hands over is ignored: the play menu reacts only once it has faded in.
+    add({"play_menu_tap_during_hand_over",
+         [](ScriptedPlayer& p) {
+             p.Tap(kMainPlay.x, kMainPlay.y);
+             p.Tap(kBack.x, kBack.y);
+         },
+         OnPage(Play())});
+    add({"extra_tracks_disabled", TapAt(kPlayExtraTracks), OnPage(Play())});
+    add({"level_choice_free_ride", TapAt(kPlayFreeRide), OnPage(Choice())});
+    add({"play_menu_from_choice", TapAt(kBack), OnPage(Play())});
+    add({"level_choice_again", TapAt(kPlayFreeRide), OnPage(Choice())});
+    add({"level_intro_track1", TapAt(TrackCell(0)), OnPage(Intro())});
+    add({"level_choice_from_intro", TapAt(kBack), OnPage(Choice())});
+    add({"level_intro_again", TapAt(TrackCell(0)), OnPage(Intro())});
+    if (has("bike adjustments page", SiblingPage<BikeAdjustmentsPage>(menus.mainMenu))) {
+        add({"bike_adjustments_from_intro", TapAt(kIntroBikeSetup), OnPage(Sibling<BikeAdjustmentsPage>())});
+        add({"level_intro_from_bike_adjustments", TapAt(kBack), OnPage(Intro())});
+    }
+
+    // The ride: the bike settles at the start; throttle and leaning back flip it over.
+    add({"ride_start", TapAt(kIntroGo), Riding,
+         [](ScriptedPlayer& p) { EXPECT_EQ(p.App().game.hud.crashCount, 0); }, 40});
+    add({"ride_crash",
+         [](ScriptedPlayer& p) {
+             RideUntilCrash(p);
+             p.Frames(10);
+         },
+         [](ScriptedPlayer& p) { return Riding(p) && p.App().game.hud.crashCount == 1; }, nullptr, 0});
+    add({"ride_in_game_menu", TapAt(kRideMenuSide),
+         [](ScriptedPlayer& p) { return Riding(p) && p.App().game.hud.menuVisible; },
+         [](ScriptedPlayer& p) { EXPECT_TRUE(p.App().game.world.paused) << "the open menu pauses the ride"; },
+         30});
+    add({"ride_restarted", TapAt(kRideRestart),
+         [](ScriptedPlayer& p) { return Riding(p) && p.App().game.hud.crashCount == 0; }, nullptr, 0});
+    add({"ride_continued",
+         [](ScriptedPlayer& p) {
+             if (!p.App().game.hud.menuVisible)
+                 p.Tap(kRideMenuSide.x, kRideMenuSide.y);
+             p.Frames(20);
+             p.Tap(kRideContinue.x, kRideContinue.y);
+             p.Hold(kUp, true);
+             p.Frames(30);
+             p.Hold(kUp, false);
+         },
+         [](ScriptedPlayer& p) {
+             return Riding(p) && !p.App().game.hud.menuVisible && !p.App().game.world.paused;
+         },
+         nullptr, 0});
+    add({"level_end_after_quit",
+         [](ScriptedPlayer& p) {
+             p.Tap(kRideMenuSide.x, kRideMenuSide.y);
+             p.Frames(20);
+             p.Tap(kRideQuit.x, kRideQuit.y);
+         },
+         OnPage(End()),
+         [](ScriptedPlayer&) {
+             const fs::path replay = GameFolder() / "replay";
+             ASSERT_TRUE(fs::exists(replay)) << "the ride's replay is written beside the executable";
+             EXPECT_GT(fs::file_size(replay), 0u);
+             EXPECT_EQ(fs::file_size(replay) % 3, 0u) << "replay records are three bytes each";
+         }});
+    add({"replay_playing", TapAt(kEndViewReplay), Riding,
+         [](ScriptedPlayer& p) {
+             // The replay icon blinks in the top right corner: its two halves alternate every 11 frames.
+             const auto corner = [&p] {
+                 const auto f = p.Screen();
+                 std::vector<std::uint16_t> c;
+                 for (int y = 0; y < 16; ++y)
+                     for (int x = 280; x < 320; ++x) c.push_back(f.pixels[y * f.width + x]);
+                 return c;
+             };
+             const auto first = corner();
+             bool changed = false;
+             for (int i = 0; i < 12 && !changed; ++i) {
+                 p.Frame();
+                 changed = corner() != first;
+             }
+             EXPECT_TRUE(changed) << "the replay icon blinks";
+         },
+         10});
+    add({"level_end_after_replay",
+         [](ScriptedPlayer& p) { p.FramesUntil([&p] { return OnPage(End())(p); }, 3000); }, OnPage(End())});
+    add({"level_choice_after_ok", TapAt(kEndOk), OnPage(Choice())});
+    add({"play_menu_after_ride", TapAt(kBack), OnPage(Play())});
+
+    add({"level_choice_championship", TapAt(kPlayChampionship), OnPage(Choice()),
+         [](ScriptedPlayer& p) { EXPECT_TRUE(p.Menus().levelChoice.championship); }});
+    add({"level_intro_stage1_race1", TapAt(TrackCell(0)), OnPage(Intro()), [](ScriptedPlayer& p) {
+             EXPECT_GE(p.Menus().levelIntro.mode, 0) << "a championship race has retries";
+         }});
+    add({"play_menu_from_championship_intro", TapAt(kBack), OnPage(Play())});
+    if (has("bike adjustments page", SiblingPage<BikeAdjustmentsPage>(menus.mainMenu))) {
+        add({"bike_adjustments", TapAt(kPlayBikeSetup), OnPage(Sibling<BikeAdjustmentsPage>())});
+        add({"play_menu_from_bike_adjustments", TapAt(kBack), OnPage(Play())});
+    }
+    add({"main_menu_from_play_again", TapAt(kBack), OnPage(Main())});
+
+    if (has("options page", SiblingPage<OptionsPage>(menus.mainMenu))) {
+        add({"options", TapAt(kMainOptions), OnPage(Sibling<OptionsPage>())});
+        if (has("key configuration page", SiblingPage<KeyConfigPage>(menus.mainMenu))) {
+            add({"key_configuration", TapAt({100, 133}), OnPage(Sibling<KeyConfigPage>())});
+            add({"options_from_key_configuration", TapAt({85, 166}), OnPage(Sibling<OptionsPage>())});
+        }
+        add({"main_menu_from_options", TapAt(kBack), OnPage(Main())});
+    }
+    if (has("help pages", SiblingPage<HelpPage>(menus.mainMenu))) {
+        add({"help_1", TapAt(kMainHelp),
+             OnPage([](MenuSwitcher& m) { return SiblingPage<HelpPage>(m.mainMenu); })});
+        add({"help_2", TapAt(kScreenMiddle), [](ScriptedPlayer& p) {
+                 auto* first = SiblingPage<HelpPage>(p.Menus().mainMenu);
+                 return OnPage([first](MenuSwitcher&) -> GuiMenuScreen* { return first->next; })(p);
+             }});
+        add({"help_3", TapAt(kScreenMiddle), [](ScriptedPlayer& p) {
+                 auto* first = SiblingPage<HelpPage>(p.Menus().mainMenu);
+                 auto* second = dynamic_cast<HelpPage*>(first->next);
+                 return second &&
+                        OnPage([second](MenuSwitcher&) -> GuiMenuScreen* { return second->next; })(p);
+             }});
+        add({"main_menu_from_help", TapAt(kScreenMiddle), OnPage(Main())});
+    }
+    if (has("credits page", SiblingPage<CreditsPage>(menus.mainMenu))) {
+        add({"credits", TapAt(kMainCredits), OnPage(Sibling<CreditsPage>())});
+        add({"main_menu_from_credits", TapAt(kScreenMiddle), OnPage(Main())});
+    }
+
+    // Every option, then the controls: each change is in the settings at once and in main.cfg once saved.
+    if (has("options page", SiblingPage<OptionsPage>(menus.mainMenu))) {
+        add({"options_again", TapAt(kMainOptions), OnPage(Sibling<OptionsPage>())});
+        add({"options_sound_off", TapAt(kOptionsSound), OnPage(Sibling<OptionsPage>()),
+             [](ScriptedPlayer&) { EXPECT_FALSE(settings.sound_enabled); }});
+        add({"options_dither_on", TapAt(kOptionsDither), OnPage(Sibling<OptionsPage>()),
+             [](ScriptedPlayer&) { EXPECT_TRUE(settings.dither); }});
+        add({"options_music_quiet", TapAt(kOptionsMusicLow), OnPage(Sibling<OptionsPage>()),
+             [](ScriptedPlayer&) { EXPECT_LT(settings.music_volume, 32); }});
+        // The hand switch rebuilds the menus for the other hold and shows the options again.
+        add({"options_right_handed", TapAt(kOptionsHand), OnPage(Sibling<OptionsPage>()),
+             [](ScriptedPlayer& p) {
+                 EXPECT_TRUE(settings.right_handed);
+                 EXPECT_EQ(p.App().Config().displayMode, DISPLAY_MODE_RIGHT_HAND);
+                 EXPECT_EQ(ReadConfig(GameFolder() / "main.cfg")["right_handed"], "1");
+             }});
+        add({"options_left_handed", TapAt(kOptionsHand), OnPage(Sibling<OptionsPage>()),
+             [](ScriptedPlayer& p) {
+                 EXPECT_FALSE(settings.right_handed);
+                 EXPECT_EQ(p.App().Config().displayMode, DISPLAY_MODE_LEFT_HAND);
+             }});
+        if (has("key configuration page", SiblingPage<KeyConfigPage>(menus.mainMenu))) {
+            add({"key_configuration_again", TapAt(kOptionsKeyConfig), OnPage(Sibling<KeyConfigPage>())});
+            // A key's release binds the chosen control.
+            add({"key_configuration_accelerate_on_a",
+                 [](ScriptedPlayer& p) {
+                     p.Tap(kKeyAccelerate.x, kKeyAccelerate.y);
+                     p.Press('A');
+                 },
+                 OnPage(Sibling<KeyConfigPage>()),
+                 [](ScriptedPlayer&) { EXPECT_EQ(settings.accelerate_code, 'A'); }});
+            add({"options_after_binding", TapAt(kKeyBack), OnPage(Sibling<OptionsPage>()),
+                 [](ScriptedPlayer&) {
+                     EXPECT_EQ(ReadConfig(GameFolder() / "main.cfg")["accelerate_code"], std::to_string('A'));
+                 }});
+        }
+        add({"main_menu_after_options", TapAt(kBack), OnPage(Main()), [](ScriptedPlayer&) {
+                 auto saved = ReadConfig(GameFolder() / "main.cfg");
+                 EXPECT_EQ(saved["sound_enabled"], "0");
+                 EXPECT_EQ(saved["dither"], "1");
+             }});
+    }
+    if (!missing.empty() &&
+        std::find(missing.begin(), missing.end(), "key configuration page") != missing.end())
+        return steps;
+
+    // A ride on the key just bound; minimising the window pauses the game and restoring it goes on.
+    add({"play_menu_for_bound_key", TapAt(kMainPlay), OnPage(Play())});
+    add({"level_choice_for_bound_key", TapAt(kPlayFreeRide), OnPage(Choice())});
+    add({"level_intro_for_bound_key", TapAt(TrackCell(0)), OnPage(Intro())});
+    add({"ride_on_bound_key", TapAt(kIntroGo), Riding,
+         [](ScriptedPlayer& p) {
+             const int start = camera.OffsetX();
+             p.Hold('A', true);
+             p.Frames(60);
+             p.Hold('A', false);
+             EXPECT_GT(camera.OffsetX(), start + 20) << "the key bound to accelerate drives the bike";
+         },
+         40});
+    add({"ride_after_minimize",
+         [](ScriptedPlayer& p) {
+             ASSERT_TRUE(p.Minimize()) << "minimising pauses the game";
+             const auto flips = platform::headless::FlipCount();
+             for (int i = 0; i < 5; ++i) platform::headless::Clock().Advance(50'000);
+             EXPECT_EQ(platform::headless::FlipCount(), flips) << "no frame is drawn while minimised";
+             EXPECT_TRUE(p.Restore()) << "restoring the window resumes the game";
+         },
+         [](ScriptedPlayer& p) { return Riding(p) && p.App().IsActive(); }, nullptr, 0});
+    add({"level_end_after_second_ride",
+         [](ScriptedPlayer& p) {
+             p.Tap(kRideMenuSide.x, kRideMenuSide.y);
+             p.Frames(20);
+             p.Tap(kRideQuit.x, kRideQuit.y);
+         },
+         OnPage(End())});
+    add({"level_choice_after_second_ride", TapAt(kEndOk), OnPage(Choice())});
+    add({"play_menu_after_second_ride", TapAt(kBack), OnPage(Play())});
+    add({"main_menu_at_the_end", TapAt(kBack), OnPage(Main())});
+    return steps;
+}
+
+TEST(Journey, NewPlayerWalksTheMenusRidesWatchesTheReplayAndExits) {
+    ScriptedPlayer player((fs::path(KAVROK_E2E_OUTPUT) / "journey.wav").string());
+    const ScreenCheck screens(KAVROK_E2E_REFERENCES, KAVROK_E2E_OUTPUT);
+    std::vector<std::string> missing;
+    const std::vector<Step> steps = Journey(player.Menus(), missing);
+    for (const std::string& page : missing)
+        std::printf("not in the menus yet, its edges are not walked: %s\n", page.c_str());
+
+    for (const Step& step : steps) {
+        SCOPED_TRACE("stop " + step.name);
+        step.act(player);
+        ASSERT_TRUE(player.FramesUntil([&] { return step.arrived(player); }, 400))
+            << "the game did not arrive at " << step.name;
+        if (step.settleLimit > 0)
+            player.Settle(step.settleLimit);
+        if (step.check)
+            step.check(player);
+        const ScreenCheck::Result seen = screens.Compare(step.name, player.Screen());
+        EXPECT_TRUE(seen.matches) << seen.message;
+        if (!seen.message.empty() && seen.matches)
+            std::printf("%s\n", seen.message.c_str());
+    }
+
+    // The exit tab: the tabs leave, then the program ends normally and leaves a well formed main.cfg.
+    player.Tap(kMainExit.x, kMainExit.y);
+    EXPECT_TRUE(player.FramesUntil([&] { return !player.Running(); }, 400))
+        << "the exit tab ends the program";
+    EXPECT_EQ(player.Finish(), S_OK);
+    const auto config = ReadConfig(GameFolder() / "main.cfg");
+    for (const char* key :
+         {"rear_pressure", "front_pressure", "rear_spring", "front_spring", "engine", "driver_speed", "cheat",
+          "right_handed", "dither", "lean_backward_code", "lean_forward_code", "accelerate_code",
+          "brake_code", "sound_enabled", "music_volume", "level", "moon"}) {
+        EXPECT_EQ(config.count(key), 1u) << "main.cfg keeps " << key;
+    }
+}
+
+}  // namespace
