@@ -9,13 +9,21 @@
 
 #include "app/ErrorReporter.h"
 #include "core/EventListener.h"
+#include "game/GameHud.h"
+#include "game/GameWorld.h"
+#include "game/InputState.h"
+#include "game/KeyListState.h"
 #include "game/LevelList.h"
+#include "game/Replay.h"
 #include "game/Settings.h"
 #include "menus/AdjustDial.h"
 #include "menus/LevelIntroPage.h"
 #include "menus/PlayMenuPage.h"
+#include "physics/Camera.h"
+#include "physics/Track.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 #include "toolkit/PageSwitcher.h"
@@ -27,6 +35,10 @@ SoundSample menuClickSound;
 SoundSample menuWhooshSound;
 ErrorReporter errorReporter;
 LevelList levelList;
+InputState inputState;
+KeyListState keyListState;
+Replay replay;
+Camera camera;
 
 namespace {
 
@@ -249,6 +261,31 @@ TEST_F(BikeAdjustmentsTest, CheatSwitchShowsAndSetsTheBalanceAid) {
     EXPECT_FALSE(settings.cheat);
     Tap(page.cheatSwitch);
     EXPECT_TRUE(settings.cheat);
+}
+
+TEST_F(BikeAdjustmentsTest, NextRideIsBuiltFromTheNewValues) {
+    page.dial.picture.Surface().CreateSurface(0, 60, 40);
+    Tap(page.adjustButton3);  // engine
+    page.StylusDown(page.dial.x + 49, page.dial.y + 20);
+    Tap(page.adjustButton5);  // front tyre pressure
+    page.StylusDown(page.dial.x + 29, page.dial.y + 20);
+    Tap(page.backButton);
+    EXPECT_EQ(Settings{settings.configPath}.engine, 1.0f);
+
+    // A flat track and a silent world: the placement takes the masses and springs from the settings.
+    Track track;
+    fixture::BuildColumns(track, fixture::MakeFlatMask(800, 200, 150, 60, 700));
+    track.visibleLayer.CreateSurface(0, 800, 200);
+    GameHud hud;
+    GameWorld world{&track, &hud};
+    world.SetSilent(true);
+    world.PlaceAt(100);
+    const BikeTuning expected = BikeTuning::FromAdjustments(0.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.71428573f, true);
+    EXPECT_EQ(world.tuning.enginePower, expected.enginePower);
+    EXPECT_EQ(world.frontWheel.mass, expected.frontWheelMass);
+    EXPECT_NE(expected.frontWheelMass,
+              BikeTuning::FromAdjustments(0, 0, 1, 1, 0.8f, 0.71428573f, true).frontWheelMass);
+    EXPECT_TRUE(world.tuning.cheat);
 }
 
 }  // namespace
