@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -130,6 +131,48 @@ TEST_F(SettingsPagesTest, SwitchesSetTheirFieldsAndOnlyTheHandIsSavedAtOnce) {
     Tap(options, options.soundSwitch);
     EXPECT_TRUE(settings.sound_enabled);
     EXPECT_TRUE(soundManager.IsSoundEnabled());
+}
+
+TEST_F(SettingsPagesTest, OptionsRiseTopFirstAndLeaveBottomFirst) {
+    CGapiSurface screen;
+    screen.CreateSurface(0, 320, 240);
+    // The frame on which each widget stops waiting, in the order of the page from top to bottom.
+    auto firstFrames = [&](auto waiting) {
+        std::vector<int> frames(6, -1);
+        for (int frame = 0; frame < 40; ++frame) {
+            options.Draw(screen, 0);
+            const bool still[6] = {
+                waiting(options.keyConfigTab.phase, 1), waiting(options.handEffect.state, 2),
+                waiting(options.ditherEffect.state, 2), waiting(options.musicTab.phase, 1),
+                waiting(options.soundEffect.state, 2),  waiting(options.sliderEffect.state, 3)};
+            for (int i = 0; i < 6; ++i) {
+                if (frames[i] == -1 && !still[i]) {
+                    frames[i] = frame;
+                }
+            }
+        }
+        return frames;
+    };
+    options.opacity = 255;
+    options.OnFadedIn();
+    const std::vector<int> in = firstFrames([](int state, int) { return state == 1; });
+    EXPECT_LT(in[0], in[1]);
+    EXPECT_LT(in[1], in[2]);
+    EXPECT_LT(in[2], in[3]);
+    EXPECT_LT(in[3], in[4]);
+    EXPECT_LT(in[3], in[5]);
+
+    options.BeginLeave();
+    const std::vector<int> out = firstFrames([](int state, int kind) {
+        // Waiting to leave: a tab in phase 5, a switch effect in state 5, the slider effect in state 4.
+        return kind == 3 ? state == 4 : state == 5;
+    });
+    EXPECT_GT(out[0], out[1]);
+    EXPECT_GT(out[1], out[2]);
+    EXPECT_GT(out[2], out[3]);
+    EXPECT_GT(out[3], out[4]);
+    EXPECT_GT(out[3], out[5]);
+    EXPECT_EQ(std::count(in.begin(), in.end(), -1) + std::count(out.begin(), out.end(), -1), 0);
 }
 
 TEST_F(SettingsPagesTest, LeavingTheOptionsSaves) {
