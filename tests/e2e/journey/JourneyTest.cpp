@@ -18,6 +18,7 @@
 #include "drawkit/GapiTypes.h"
 #include "e2e/journey/ScreenCheck.h"
 #include "e2e/journey/ScriptedPlayer.h"
+#include "game/LevelList.h"
 #include "game/Settings.h"
 #include "menus/BikeAdjustmentsPage.h"
 #include "menus/CreditsPage.h"
@@ -46,7 +47,7 @@ constexpr Point kEndViewReplay{130, 224}, kEndOk{280, 218};
 constexpr Point kScreenMiddle{160, 120};
 constexpr Point kOptionsKeyConfig{100, 133}, kOptionsHand{90, 152}, kOptionsDither{90, 172},
     kOptionsSound{90, 212}, kOptionsMusicLow{210, 193};
-constexpr Point kKeyAccelerate{150, 133}, kKeyBack{85, 166};
+constexpr Point kKeyAccelerate{150, 133}, kKeyBack{85, 166}, kKeyDefault{150, 170};
 // The in-game menu (left-handed: its side is the left one).
 constexpr Point kRideMenuSide{60, 200}, kRideContinue{60, 55}, kRideRestart{60, 80}, kRideQuit{60, 120};
 
@@ -99,6 +100,9 @@ PageOf Choice() {
 }
 PageOf Intro() {
     return [](MenuSwitcher& m) -> GuiMenuScreen* { return &m.levelIntro; };
+}
+PageOf ExtraTracks() {
+    return [](MenuSwitcher& m) -> GuiMenuScreen* { return &m.extraTracks; };
 }
 PageOf End() {
     return [](MenuSwitcher& m) -> GuiMenuScreen* { return &m.levelEnd; };
@@ -170,7 +174,10 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
              p.Tap(kBack.x, kBack.y);
          },
          OnPage(Play())});
-    add({"extra_tracks_disabled", TapAt(kPlayExtraTracks), OnPage(Play())});
+    // The journey's folder holds one extra track, so the play menu offers the browser.
+    add({"extra_tracks", TapAt(kPlayExtraTracks), OnPage(ExtraTracks()),
+         [](ScriptedPlayer&) { EXPECT_EQ(levelList.extraTracks.size(), 1u); }});
+    add({"play_menu_from_extra_tracks", TapAt(kBack), OnPage(Play())});
     add({"level_choice_free_ride", TapAt(kPlayFreeRide), OnPage(Choice())});
     add({"play_menu_from_choice", TapAt(kBack), OnPage(Play())});
     add({"level_choice_again", TapAt(kPlayFreeRide), OnPage(Choice())});
@@ -247,6 +254,18 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
          [](ScriptedPlayer& p) { p.FramesUntil([&p] { return OnPage(End())(p); }, 3000); }, OnPage(End())});
     add({"level_choice_after_ok", TapAt(kEndOk), OnPage(Choice())});
     add({"play_menu_after_ride", TapAt(kBack), OnPage(Play())});
+    // An extra track: ridden from the browser, which the level end's ok leads back to.
+    add({"extra_tracks_before_ride", TapAt(kPlayExtraTracks), OnPage(ExtraTracks())});
+    add({"ride_extra_track", TapAt(kIntroGo), Riding, nullptr, 40});
+    add({"level_end_after_extra_track",
+         [](ScriptedPlayer& p) {
+             p.Tap(kRideMenuSide.x, kRideMenuSide.y);
+             p.Frames(20);
+             p.Tap(kRideQuit.x, kRideQuit.y);
+         },
+         OnPage(End())});
+    add({"extra_tracks_after_ok", TapAt(kEndOk), OnPage(ExtraTracks())});
+    add({"play_menu_after_extra_track", TapAt(kBack), OnPage(Play())});
 
     add({"level_choice_championship", TapAt(kPlayChampionship), OnPage(Choice()),
          [](ScriptedPlayer& p) { EXPECT_TRUE(p.Menus().levelChoice.championship); }});
@@ -365,6 +384,12 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
          OnPage(End())});
     add({"level_choice_after_second_ride", TapAt(kEndOk), OnPage(Choice())});
     add({"play_menu_after_second_ride", TapAt(kBack), OnPage(Play())});
+    add({"main_menu_after_second_ride", TapAt(kBack), OnPage(Main())});
+    // Default gives every control its first key back and leads to the options.
+    add({"options_for_default", TapAt(kMainOptions), OnPage(Sibling<OptionsPage>())});
+    add({"key_configuration_for_default", TapAt(kOptionsKeyConfig), OnPage(Sibling<KeyConfigPage>())});
+    add({"options_after_default", TapAt(kKeyDefault), OnPage(Sibling<OptionsPage>()),
+         [](ScriptedPlayer&) { EXPECT_EQ(settings.accelerate_code, 0); }});
     add({"main_menu_at_the_end", TapAt(kBack), OnPage(Main())});
     return steps;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The journey's own game folder: the generated data linked from the build's game folder, a fresh main.cfg
-# from the sources and no replay, so that every run starts as a new player's first game.
+# from the sources and no replay, so that every run starts as a new player's first game; and one extra track
+# (the first built-in track's pictures under a description file of its own) for the extra-track browser.
 #   prepare_folder.sh GAME_DIR JOURNEY_DIR MAIN_CFG
 set -euo pipefail
 game=$(cd "$1" && pwd)
@@ -15,3 +16,18 @@ done
 cp "$3" "$journey/main.cfg"
 chmod u+w "$journey/main.cfg"
 rm -f "$journey/replay"
+
+extra="$journey/my_tracks"
+rm -rf "$extra"
+mkdir -p "$extra"
+for part in fore.png back.jpg alpha.png preview.jpg; do
+  cp "$game/tracks/track1_$part" "$extra/first_$part"
+done
+cat >"$extra/first_KV.LEV" <<'LEV'
+fore = first_fore.png
+back = first_back.jpg
+alpha = first_alpha.png
+preview = first_preview.jpg
+tip1 = the first track once more, as an extra track.
+tip2 = found in my_tracks beside the game.
+LEV
