@@ -8,7 +8,9 @@ function(kavrok_add_test name)
   # GoogleTest comes first and libstdc++ straight after it: the library strings GoogleTest needs must come
   # from the standard library, not from whatever project object file happens to instantiate them, which
   # would drag that object (and the globals it needs) into every test.
-  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock GTest::gtest stdc++ ${T_LIBS})
+  # The default globals come after the test's own libraries, so only those the test uses are linked.
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock GTest::gtest stdc++ ${T_LIBS}
+                        kavrok_test_globals)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
