@@ -1,9 +1,10 @@
-// kavrok-shots OUTDIR
+// kavrok-shots OUTDIR [SOLUTION]
 //
 // Plays through the game the way a player would, in the headless backend, and writes a picture of every
 // menu page, of the bike on a ride, of the in-game menu and of the intro movie into OUTDIR (PNG, twice the
 // size, nearest neighbours). The game runs in a private copy of its folder, so the player's settings,
-// progress and replay stay as they were.
+// progress and replay stay as they were. The championship race is won by riding a recorded solution of the
+// first track (SOLUTION, a replay file; the tests' solution by default) with the arrow keys, frame by frame.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +36,12 @@ constexpr int kPageTimeout = 200;
 // The data folders of the game; the private copy gets its own main.cfg.
 const char* const kDataFolders[] = {"gui", "gfx", "sfx", "music", "tracks", "extra_tracks"};
 
-// The shipped defaults, with the secret track unlocked so that the extra-track browser has a track to show.
+// The default settings, with the secret track unlocked so that the extra-track browser has a track to show.
+// The rider's speed is written with the digits that read back as the default itself (5 / 7 in single
+// precision), the value the solution replays were found with; six decimals would ride another bike.
 constexpr const char* kConfig =
     "rear_pressure = 0.000000\nfront_pressure = 0.000000\nrear_spring = 1.000000\nfront_spring = 1.000000\n"
-    "engine = 0.800000\ndriver_speed = 0.714286\ncheat = 0\nright_handed = 0\ndither = 0\n"
+    "engine = 0.800000\ndriver_speed = 0.71428573\ncheat = 0\nright_handed = 0\ndither = 0\n"
     "lean_backward_code = 0\nlean_forward_code = 0\naccelerate_code = 0\nbrake_code = 0\n"
     "sound_enabled = 1\nmusic_volume = 96\nlevel = 0\nmoon = 1\n";
 
@@ -48,9 +51,29 @@ constexpr int kUp = 0x26;
 constexpr int kRight = 0x27;
 constexpr int kDown = 0x28;
 
+struct ControlChange {
+    int step;  // the ride's physics step, the settling steps included, counted from 1
+    int code;  // the replay's event codes: 1 accelerate, 2 brake, 3 lean forward, 4 lean backward
+};
+
+std::vector<ControlChange> ReadSolution(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<ControlChange> changes;
+    int step = 0;
+    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        step += bytes[i] * 256 + bytes[i + 1];
+        if (bytes[i + 2] >= 1 && bytes[i + 2] <= 4) {
+            changes.push_back({step, bytes[i + 2]});
+        }
+    }
+    return changes;
+}
+
 class ShotSession {
   public:
-    explicit ShotSession(fs::path out) : out(std::move(out)) {}
+    ShotSession(fs::path out, std::vector<ControlChange> solution)
+        : out(std::move(out)), solution(std::move(solution)) {}
 
     int Run();
 
@@ -65,10 +88,15 @@ class ShotSession {
     bool StartFirstRace();
     bool RideStarted();
     bool Crash();
+    bool PlacedOnAFrameBoundary();
+    bool RideTheSolution();
+    void LosingRace();
+    void WinningRace();
     void OptionsPages();
     void HelpAndCredits();
 
     fs::path out;
+    std::vector<ControlChange> solution;
     GameDriver driver;
     int failures = 0;
 };
@@ -146,6 +174,126 @@ bool ShotSession::Crash() {
     driver.Key(kDown, false);
     driver.Key(kRight, false);
     return crashed;
+}
+
+// A crashed rider lies for a fixed number of steps before the bike is placed at the start again and settles
+// there. A crash on the second step of a frame puts the placement on a second step too, and the ride after
+// it then begins with the first step of a frame, where a key change between frames takes effect: the
+// solution, recorded from a fresh start, can be ridden key by key from there.
+bool ShotSession::PlacedOnAFrameBoundary() {
+    GameWorld& world = driver.Game().world;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool secondStep = world.crashTimer % 2 == 1;
+        if (!driver.StepUntil([&] { return !world.crashed; }, 300)) {
+            return false;
+        }
+        if (secondStep) {
+            return true;
+        }
+        driver.Steps(1);  // one frame later moves the next crash by one step
+        if (!Crash()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool ShotSession::RideTheSolution() {
+    GameWorld& world = driver.Game().world;
+    constexpr int kFirstStep = GameWorld::kSettlingSteps + 1;
+    std::map<int, std::vector<int>> byFrame;
+    for (const ControlChange& change : solution) {
+        if (change.step < kFirstStep || (change.step - kFirstStep) % 2 != 0) {
+            return false;  // a change inside a frame cannot be keyed
+        }
+        byFrame[(change.step - kFirstStep) / 2].push_back(change.code);
+    }
+    static const int kKeys[] = {0, kUp, kDown, kRight, kLeft};
+    bool held[5] = {};
+    const int lastFrame = byFrame.empty() ? -1 : byFrame.rbegin()->first;
+    bool clean = true;
+    for (int frame = 0; frame <= lastFrame && clean; ++frame) {
+        if (auto found = byFrame.find(frame); found != byFrame.end()) {
+            for (int code : found->second) {
+                held[code] = !held[code];
+                driver.Key(kKeys[code], held[code]);
+            }
+        }
+        clean = driver.Step() && !world.crashed;
+    }
+    for (int code = 1; code <= 4; ++code) {
+        if (held[code]) {
+            driver.Key(kKeys[code], false);
+        }
+    }
+    return clean;
+}
+
+// Given up from the in-game menu: the level end with the lose picture.
+void ShotSession::LosingRace() {
+    MenuSwitcher& menus = driver.Menus();
+    if (!StartFirstRace()) {
+        Missing("levelend_lose", "the race did not start");
+        return;
+    }
+    driver.Steps(4);
+    driver.Tap(60, 150);  // the menu side of the screen
+    driver.Steps(12);
+    driver.Tap(40, 120);  // quit
+    if (driver.StepUntil([&] { return driver.MenuSettledOn(&menus.levelEnd); }, kPageTimeout) &&
+        menus.levelEnd.rideResult >= 0 && !menus.levelEnd.rideWon) {
+        driver.Steps(kEntranceFrames);
+        Shot("levelend_lose");
+        TapTo(270, 220, &menus.playMenu);  // ok after a lost race: the play menu
+    } else {
+        Missing("levelend_lose", "the race could not be given up");
+    }
+}
+
+// The ride pictures, then a crash and the solution ridden to the finish: the level end with the win picture.
+void ShotSession::WinningRace() {
+    MenuSwitcher& menus = driver.Menus();
+    if (!StartFirstRace()) {
+        Missing("ride_standing", "the race did not start");
+        return;
+    }
+    GameScreen& game = driver.Game();
+    driver.Steps(8);
+    Shot("ride_standing");
+    driver.Tap(60, 150);
+    driver.Steps(12);
+    Shot("ingame_menu");
+    driver.Tap(40, 60);  // continue
+    driver.StepUntil([&] { return !game.hud.menuVisible; }, 40);
+    driver.Key(kRight, true);
+    driver.Steps(5);
+    Shot("ride_lean_forward");
+    driver.Key(kRight, false);
+    driver.Steps(15);
+    driver.Key(kLeft, true);
+    driver.Steps(5);
+    Shot("ride_lean_back");
+    driver.Key(kLeft, false);
+    driver.Steps(15);
+    if (!Crash()) {
+        Missing("ride_crashed", "the rider never came off");
+        return;
+    }
+    driver.Steps(12);
+    Shot("ride_crashed");
+    if (!PlacedOnAFrameBoundary() || !RideTheSolution()) {
+        Missing("levelend_win", "the solution could not be ridden to the finish");
+        return;
+    }
+    if (!driver.StepUntil([&] { return driver.MenuSettledOn(&menus.levelEnd); }, 400) ||
+        !menus.levelEnd.rideWon) {
+        Missing("levelend_win", "the finished race was not won");
+        return;
+    }
+    driver.Steps(kEntranceFrames);
+    Shot("levelend_win");
+    TapTo(270, 220, &menus.levelChoice);  // ok after a won race: the next race
+    TapTo(12, 225, &menus.playMenu);
 }
 
 void ShotSession::OptionsPages() {
@@ -240,7 +388,12 @@ int ShotSession::Run() {
         Missing("extratracks", "the extra-tracks tab led nowhere");
     }
 
-    if (TapToPage(110, 193, "bikeadjustments")) {
+    // The races come before the bike adjustments page, whose visit saves the settings again.
+    LosingRace();
+    if (driver.MenuSettledOn(&menus.playMenu)) {
+        WinningRace();
+    }
+    if (driver.MenuSettledOn(&menus.playMenu) && TapToPage(110, 193, "bikeadjustments")) {
         Shot("bikeadjustments");
         GuiMenuScreen* adjustments = menus.Current();
         driver.Tap(35, 58);  // default: the question pops up
@@ -251,53 +404,6 @@ int ShotSession::Run() {
         if (menus.Current() == adjustments) {
             TapTo(12, 225, &menus.playMenu);
         }
-    }
-
-    // The ride pictures on a championship race.
-    if (!driver.MenuSettledOn(&menus.playMenu) || !StartFirstRace()) {
-        Missing("ride_standing", "the race did not start");
-        return 1;
-    }
-    GameScreen& game = driver.Game();
-    driver.Steps(8);
-    Shot("ride_standing");
-    driver.Tap(60, 150);  // the menu side of the screen
-    driver.Steps(12);
-    Shot("ingame_menu");
-    driver.Tap(40, 60);  // continue
-    driver.StepUntil([&] { return !game.hud.menuVisible; }, 40);
-    driver.Key(kRight, true);
-    driver.Steps(5);
-    Shot("ride_lean_forward");
-    driver.Key(kRight, false);
-    driver.Steps(15);
-    driver.Key(kLeft, true);
-    driver.Steps(5);
-    Shot("ride_lean_back");
-    driver.Key(kLeft, false);
-    driver.Steps(15);
-    if (Crash()) {
-        driver.Steps(12);
-        Shot("ride_crashed");
-    } else {
-        Missing("ride_crashed", "the rider never came off");
-    }
-
-    // Given up from the in-game menu: the level end with the lose picture. The same page after a won race
-    // differs only by the verdict the application writes into it, which is set here as it would be.
-    driver.Tap(60, 150);
-    driver.Steps(12);
-    driver.Tap(40, 120);  // quit
-    if (driver.StepUntil([&] { return driver.MenuSettledOn(&menus.levelEnd); }, kPageTimeout)) {
-        driver.Steps(kEntranceFrames);
-        Shot("levelend_lose");
-        menus.levelEnd.rideWon = true;
-        driver.Steps(2);
-        Shot("levelend_win");
-        menus.levelEnd.rideWon = false;
-        TapTo(270, 220, &menus.playMenu);
-    } else {
-        Missing("levelend_lose", "the race could not be given up");
     }
 
     // Back to the main menu for the remaining pages.
@@ -337,7 +443,7 @@ fs::path MakePrivateFolder() {
     return folder;
 }
 
-int RunInPrivateFolder(const fs::path& out) {
+int RunInPrivateFolder(const fs::path& out, const fs::path& solution) {
     const fs::path folder = MakePrivateFolder();
     if (folder.empty()) {
         std::fprintf(stderr, "kavrok-shots: no temporary folder\n");
@@ -347,7 +453,7 @@ int RunInPrivateFolder(const fs::path& out) {
     if (child == 0) {
         setenv(kInsideVariable, "1", 1);
         const std::string exe = (folder / "kavrok-shots").string();
-        execl(exe.c_str(), exe.c_str(), out.c_str(), nullptr);
+        execl(exe.c_str(), exe.c_str(), out.c_str(), solution.c_str(), nullptr);
         _exit(127);
     }
     int status = 1;
@@ -360,11 +466,12 @@ int RunInPrivateFolder(const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kavrok-shots OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: kavrok-shots OUTDIR [SOLUTION]\n");
         return 2;
     }
     const fs::path out = fs::absolute(argv[1]);
+    const fs::path solution = fs::absolute(argc == 3 ? fs::path(argv[2]) : fs::path(KAVROK_SHOTS_SOLUTION));
     std::error_code error;
     fs::create_directories(out, error);
     if (error) {
@@ -372,8 +479,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (std::getenv(kInsideVariable) == nullptr) {
-        return RunInPrivateFolder(out);
+        return RunInPrivateFolder(out, solution);
     }
-    ShotSession session(out);
+    ShotSession session(out, ReadSolution(solution));
     return session.Run();
 }
