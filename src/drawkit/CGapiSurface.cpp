@@ -36,12 +36,23 @@ struct Region {
 // Narrows a region so that it stays inside a picture of width x height at (left, top) of the region's origin.
 void Confine(LONG& offX, LONG& offY, LONG& w, LONG& h, LONG left, LONG top, LONG width, LONG height) {
     // The region's pixel (i, j) lands on (left + i, top + j) of the picture; keep 0 <= left + i < width.
-    const LONG loX = std::max<LONG>(0, -left), loY = std::max<LONG>(0, -top);
-    const LONG hiX = std::min<LONG>(w, width - left), hiY = std::min<LONG>(h, height - top);
-    offX = std::max(offX, loX);
-    offY = std::max(offY, loY);
-    w = std::min(w, hiX);
-    h = std::min(h, hiY);
+    // In 64 bits: a position far off the picture must not overflow.
+    const std::int64_t loX = std::max<std::int64_t>(0, -std::int64_t{left});
+    const std::int64_t loY = std::max<std::int64_t>(0, -std::int64_t{top});
+    const std::int64_t hiX = std::min<std::int64_t>(w, std::int64_t{width} - left);
+    const std::int64_t hiY = std::min<std::int64_t>(h, std::int64_t{height} - top);
+    offX = static_cast<LONG>(std::min<std::int64_t>(std::max<std::int64_t>(offX, loX), w));
+    offY = static_cast<LONG>(std::min<std::int64_t>(std::max<std::int64_t>(offY, loY), h));
+    w = static_cast<LONG>(std::max<std::int64_t>(0, hiX));
+    h = static_cast<LONG>(std::max<std::int64_t>(0, hiY));
+}
+
+// Rectangles with sides beyond this are refused as invalid parameters: no picture is that large, and the
+// blits' arithmetic (32 fraction bits in a turn) must not overflow.
+constexpr std::int64_t MAX_BLT_SIDE = 65536;
+
+bool TooLarge(const RECT& r) {
+    return std::int64_t{r.right} - r.left > MAX_BLT_SIDE || std::int64_t{r.bottom} - r.top > MAX_BLT_SIDE;
 }
 
 // Runs kernel(target run, source run, alpha run, n) over a w x h region, in runs of pixels that lie side by
@@ -153,7 +164,7 @@ void ForPixelRuns(BYTE* d, LONG dxp, LONG dyp, LONG w, LONG h, Kernel kernel) {
 }
 
 bool ValidRect(const RECT& r) {
-    return r.right >= r.left && r.bottom >= r.top;
+    return r.right >= r.left && r.bottom >= r.top && !TooLarge(r);
 }
 
 RECT WholeOf(const CGapiSurface& s) {
@@ -621,8 +632,10 @@ HRESULT CGapiSurface::AlphaBltFast(LONG x, LONG y, const CGapiSurface* source, c
     if (!source || !alphaSource)
         return E_INVALIDARG;
     const RECT src = sourceRect ? *sourceRect : WholeOf(*source);
+    if (!ValidRect(src))
+        return E_INVALIDARG;
     const RECT alpha = alphaRect ? *alphaRect : RECT{0, 0, src.right - src.left, src.bottom - src.top};
-    if (!ValidRect(src) || !ValidRect(alpha))
+    if (!ValidRect(alpha))
         return E_INVALIDARG;
     if (IsEmpty() || source->IsEmpty() || alphaSource->IsEmpty())
         return S_OK;

@@ -266,6 +266,19 @@ TEST(Surfaces, ArgumentsAndLockingErrors) {
     RECT inverted{2, 0, 0, 2};
     EXPECT_EQ(s.FillRect(&inverted, 0, 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(s.BltFast(0, 0, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
+    // Rectangles and positions at the ends of the number range neither overflow nor draw anything.
+    RECT huge{-2000000000, 0, 2000000000, 2};
+    EXPECT_EQ(s.FillRect(&huge, 0, 0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(s.BltFast(0, 0, &s, &huge, 0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(s.AlphaBltFast(0, 0, &s, &huge, &s, nullptr, 0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(s.Blt(&huge, &s, nullptr, 0, nullptr), E_INVALIDARG);
+    CGapiSurface far;
+    Paint(far, "ab|cd");
+    for (LONG at : {-2147483647, 2147483600}) {
+        EXPECT_EQ(s.BltFast(at, at, &far, nullptr, 0, nullptr), S_OK);
+        EXPECT_EQ(s.AlphaBltFast(at, 0, &far, nullptr, &far, nullptr, 0, nullptr), S_OK);
+    }
+    EXPECT_EQ(Read(s), "..|..");
 
     GapiBufferDesc desc;
     ASSERT_EQ(s.GetBuffer(&desc), S_OK);

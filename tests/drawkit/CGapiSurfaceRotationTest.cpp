@@ -62,6 +62,8 @@ TEST(Rotation, PictureIsClippedToTheTargetNotToTheRectangle) {
     RECT dest{0, 0, 4, 2};
     ASSERT_EQ(dst.Blt(&dest, &src, nullptr, 65, &fx), S_OK);
     EXPECT_EQ(Read(dst), ".fb.|.gc.");
+    RECT huge{-2000000000, 0, 2000000000, 2};  // refused rather than overflowing the arithmetic
+    EXPECT_EQ(dst.Blt(&huge, &src, nullptr, 65, &fx), E_INVALIDARG);
 }
 
 TEST(Rotation, OddAngleTurnsAQuarteredSquareIntoADiamond) {
