@@ -46,28 +46,33 @@ VirtualClock& TheClock() {
 class HeadlessPresenter final : public Presenter {
   public:
     void Present(const std::uint16_t* pixels, int width, int height, int pitchBytes) override {
-        headless::Frame frame;
-        frame.width = width;
-        frame.height = height;
-        frame.pixels.resize(static_cast<std::size_t>(width) * height);
+        // Copied into a buffer kept from frame to frame; the callback sees it before it becomes the last
+        // frame.
+        staging_.width = width;
+        staging_.height = height;
+        staging_.pixels.resize(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y) {
             const auto* row = reinterpret_cast<const std::uint16_t*>(
                 reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
-            std::copy(row, row + width, frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+            std::copy(row, row + width, staging_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
         }
         std::function<void(const headless::Frame&)> callback;
         {
             auto& s = State();
             std::lock_guard lock(s.mutex);
-            logicalWidth_ = width;
-            logicalHeight_ = height;
-            s.last = frame;
-            ++s.flips;
             callback = s.callback;
         }
-        State().flipped.notify_all();
         if (callback)
-            callback(frame);
+            callback(staging_);
+        {
+            auto& s = State();
+            std::lock_guard lock(s.mutex);
+            logicalWidth_ = width;
+            logicalHeight_ = height;
+            std::swap(s.last, staging_);
+            ++s.flips;
+        }
+        State().flipped.notify_all();
     }
 
     POINT WindowToLogical(POINT windowPoint) const override {
@@ -78,6 +83,7 @@ class HeadlessPresenter final : public Presenter {
     }
 
   private:
+    headless::Frame staging_;  // only the flipping thread touches it
     int logicalWidth_ = Shared::GAPI_WIDTH;
     int logicalHeight_ = Shared::GAPI_HEIGHT;
 };
