@@ -1,16 +1,10 @@
 #include "menus/ExtraTracksPage.h"
 
 #include "game/LevelList.h"
-#include "menus/MenuSwitcher.h"
+#include "menus/LevelChoicePage.h"
+#include "menus/PlayMenuPage.h"
+#include "menus/SiblingPage.h"
 #include "physics/MassPoint.h"
-
-namespace {
-
-MenuSwitcher& Menus(GuiMenuScreen& page) {
-    return *static_cast<MenuSwitcher*>(page.switcher);
-}
-
-}  // namespace
 
 ExtraTracksPage::ExtraTracksPage() {
     AddAnimated(&backButton);
@@ -66,8 +60,12 @@ void ExtraTracksPage::DrawOverlay(CGapiSurface& surface) {
     if (index < 0 || static_cast<std::size_t>(index) >= levelList.extraTracks.size()) {
         return;
     }
+    const LevelChoicePage* choice = SiblingPage<LevelChoicePage>(*this);
+    if (choice == nullptr) {
+        return;
+    }
     const TrackRecord& record = levelList.extraTracks[index];
-    const CGapiBitmapFont* font = &Menus(*this).levelChoice.levelFont;
+    const CGapiBitmapFont* font = &choice->levelFont;
     surface.DrawTextW(20, 175, record.tip1, font, TEXT_ALIGN_LEFT);
     surface.DrawTextW(20, 185, record.tip2, font, TEXT_ALIGN_LEFT);
 }
@@ -91,7 +89,7 @@ void ExtraTracksPage::OnRight() {
 }
 
 void ExtraTracksPage::OnBack() {
-    GoTo(&Menus(*this).playMenu);
+    GoToSibling<PlayMenuPage>(*this);
 }
 
 void ExtraTracksPage::OnGo() {

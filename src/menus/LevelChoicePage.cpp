@@ -4,7 +4,8 @@
 
 #include "game/LevelList.h"
 #include "menus/LevelIntroPage.h"
-#include "menus/MenuSwitcher.h"
+#include "menus/PlayMenuPage.h"
+#include "menus/SiblingPage.h"
 #include "toolkit/ImageLoader.h"
 
 namespace {
@@ -15,10 +16,6 @@ constexpr int kGridRight = 304;
 constexpr int kGridBottom = 223;
 constexpr int kCellStepX = 56;
 constexpr int kCellStepY = 33;
-
-MenuSwitcher& Menus(GuiMenuScreen& page) {
-    return *static_cast<MenuSwitcher*>(page.switcher);
-}
 
 }  // namespace
 
@@ -129,21 +126,21 @@ void LevelChoicePage::StylusDown(int x, int y) {
 
 void LevelChoicePage::StylusUp(int x, int y) {
     highlight = -1;
-    if (InGrid(x, y) && stage != kFinished) {
-        LevelIntroPage& intro = Menus(*this).levelIntro;
+    LevelIntroPage* intro = SiblingPage<LevelIntroPage>(*this);
+    if (intro != nullptr && InGrid(x, y) && stage != kFinished) {
         if (!championship || stage == -1) {
             const int k = CellAt(x, y);
             if (k >= 0 && IsCellAvailable(k)) {
                 if (championship) {
                     retries = LevelList::StageRetries(k / kColumns);
-                    intro.Setup(k + 1, retries);
+                    intro->Setup(k + 1, retries);
                     stage = k;
                 } else {
-                    intro.Setup(k + 1, -1);
+                    intro->Setup(k + 1, -1);
                 }
             }
         } else if (CellAt(x, y) == stage) {
-            intro.Setup(stage + 1, retries);
+            intro->Setup(stage + 1, retries);
         }
     }
     GuiMenuScreen::StylusUp(x, y);
@@ -198,5 +195,5 @@ void LevelChoicePage::SetMode(bool championshipMode, int newStage) {
 }
 
 void LevelChoicePage::OnBack() {
-    GoTo(&Menus(*this).playMenu);
+    GoToSibling<PlayMenuPage>(*this);
 }

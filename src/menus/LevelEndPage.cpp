@@ -2,17 +2,11 @@
 
 #include "menus/ExtraTracksPage.h"
 #include "menus/LevelChoicePage.h"
-#include "menus/MenuSwitcher.h"
+#include "menus/LevelIntroPage.h"
+#include "menus/PlayMenuPage.h"
+#include "menus/SiblingPage.h"
 #include "physics/MassPoint.h"
 #include "toolkit/ImageLoader.h"
-
-namespace {
-
-MenuSwitcher& Menus(GuiMenuScreen& page) {
-    return *static_cast<MenuSwitcher*>(page.switcher);
-}
-
-}  // namespace
 
 LevelEndPage::LevelEndPage() {
     AddAnimated(&viewReplayButton);
@@ -46,36 +40,43 @@ void LevelEndPage::DrawOverlay(CGapiSurface& surface) {
 }
 
 void LevelEndPage::OnViewReplay() {
-    MenuSwitcher& menus = Menus(*this);
     replayPending = true;
-    TrackRecord* record = menus.extraTracks.selectedRecord;
+    // The extra track just ridden, if the ride started in the browser; otherwise the built-in track.
+    ExtraTracksPage* extraTracks = SiblingPage<ExtraTracksPage>(*this);
+    TrackRecord* record = extraTracks != nullptr ? extraTracks->selectedRecord.load() : nullptr;
     if (record != nullptr) {
         if (record->lowGravity) {
             gravity = ExtraTracksPage::kLowGravity;
         }
+    } else if (LevelIntroPage* intro = SiblingPage<LevelIntroPage>(*this)) {
+        record = &intro->track;
     } else {
-        record = &menus.levelIntro.track;
+        return;
     }
     rideEvent.Fire(record, -1, 1);
 }
 
 void LevelEndPage::OnOk() {
-    MenuSwitcher& menus = Menus(*this);
     replayPending = false;
+    LevelChoicePage* choice = SiblingPage<LevelChoicePage>(*this);
+    ExtraTracksPage* extraTracks = SiblingPage<ExtraTracksPage>(*this);
     const int result = rideResult;
-    GuiMenuScreen* target = &menus.playMenu;
+    GuiMenuScreen* target = SiblingPage<PlayMenuPage>(*this);
     if (rideWon) {
-        if (result >= 0) {
-            LevelChoicePage& choice = menus.levelChoice;
-            choice.retries = result;
-            choice.SetMode(true, choice.stage + 1);
-            target = &choice;
+        if (result >= 0 && choice != nullptr) {
+            choice->retries = result;
+            choice->SetMode(true, choice->stage + 1);
+            target = choice;
         } else if (result == -1) {
-            target = &menus.levelChoice;
+            target = choice;
         } else if (result == -2) {
-            target = &menus.extraTracks;
+            target = extraTracks;
         }
     }
-    GoTo(target);
-    menus.extraTracks.selectedRecord = nullptr;
+    if (target != nullptr) {
+        GoTo(target);
+    }
+    if (extraTracks != nullptr) {
+        extraTracks->selectedRecord = nullptr;
+    }
 }

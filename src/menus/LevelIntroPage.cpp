@@ -3,7 +3,8 @@
 #include <cwchar>
 
 #include "menus/BikeAdjustmentsPage.h"
-#include "menus/MenuSwitcher.h"
+#include "menus/LevelChoicePage.h"
+#include "menus/PlayMenuPage.h"
 #include "menus/SiblingPage.h"
 #include "toolkit/ImageLoader.h"
 
@@ -29,10 +30,6 @@ constexpr const wchar_t* kHints[kTracks][2] = {
     {L"hint: increase the pressure of the tires to", L"make it over the cliff."},
     {L"hint: If you cannot finish this track, try it", L"with the balance cheat on."},
 };
-
-MenuSwitcher& Menus(GuiMenuScreen& page) {
-    return *static_cast<MenuSwitcher*>(page.switcher);
-}
 
 }  // namespace
 
@@ -80,21 +77,19 @@ void LevelIntroPage::Setup(int trackNumber, int newMode) {
 }
 
 void LevelIntroPage::DrawOverlay(CGapiSurface& surface) {
-    if (track.trackNumber < 1) {
+    const LevelChoicePage* choice = SiblingPage<LevelChoicePage>(*this);
+    if (track.trackNumber < 1 || choice == nullptr) {
         return;
     }
-    surface.DrawTextW(20, 175, HintLine(track.trackNumber, 0), &Menus(*this).levelChoice.levelFont,
-                      TEXT_ALIGN_LEFT);
-    surface.DrawTextW(20, 185, HintLine(track.trackNumber, 1), &Menus(*this).levelChoice.levelFont,
-                      TEXT_ALIGN_LEFT);
+    surface.DrawTextW(20, 175, HintLine(track.trackNumber, 0), &choice->levelFont, TEXT_ALIGN_LEFT);
+    surface.DrawTextW(20, 185, HintLine(track.trackNumber, 1), &choice->levelFont, TEXT_ALIGN_LEFT);
 }
 
 void LevelIntroPage::OnBack() {
-    MenuSwitcher& menus = Menus(*this);
     if (mode < 1) {
-        GoTo(&menus.levelChoice);
+        GoToSibling<LevelChoicePage>(*this);
     } else {
-        GoTo(&menus.playMenu);
+        GoToSibling<PlayMenuPage>(*this);
     }
 }
 
