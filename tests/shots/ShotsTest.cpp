@@ -24,6 +24,7 @@ const char* const kShots[] = {
     "extratracks",
     "bikeadjustments",
     "bikeadjustments_popup",
+    "bikeadjustments_dial",
     "ride_standing",
     "ingame_menu",
     "ride_lean_forward",
@@ -160,6 +161,7 @@ TEST_F(Shots, DifferentMomentsLookDifferent) {
         {"levelchoice_championship", "levelchoice_freeride", 0, 0, 160, 200},  // the mode's text
         {"levelend_lose", "levelend_win", 0, 0, 320, 200},
         {"bikeadjustments", "bikeadjustments_popup", 60, 90, 180, 60},
+        {"bikeadjustments", "bikeadjustments_dial", 135, 116, 58, 40},
         {"keyconfig_lefthanded", "keyconfig_righthanded", 0, 0, 64, 240},  // the zones change sides
         {"ride_standing", "ingame_menu", 0, 20, 110, 110},
         {"ride_standing", "ride_lean_forward", 40, 80, 100, 80},

@@ -337,7 +337,7 @@ void ShotSession::HelpAndCredits() {
         }
     }
     if (driver.MenuSettledOn(&menus.mainMenu) && TapToPage(230, 193, "credits")) {
-        driver.Steps(60);  // a few rows scrolled in
+        driver.Steps(300);  // the list has scrolled up into the window
         Shot("credits");
         TapTo(160, 120, &menus.mainMenu);
     }
@@ -400,6 +400,11 @@ int ShotSession::Run() {
         driver.Steps(12);
         Shot("bikeadjustments_popup");
         driver.Tap(212, 124);  // no
+        driver.Steps(4);
+        driver.Tap(172, 149);  // the engine: its dial opens beside it
+        driver.Steps(6);
+        Shot("bikeadjustments_dial");
+        driver.Tap(160, 30);  // a tap beside the dial closes it
         driver.Steps(4);
         if (menus.Current() == adjustments) {
             TapTo(12, 225, &menus.playMenu);
