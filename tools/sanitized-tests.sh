@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The tests under the sanitizers, each in a build folder of its own beside the main build:
+#   build-asan  every test with AddressSanitizer and UndefinedBehaviorSanitizer (ctest, all labels)
+#   build-tsan  the threaded frame tests and the event binding tests with ThreadSanitizer
+#
+#   tools/sanitized-tests.sh [asan|tsan|all]     (default all)
+#
+# Environment: ASAN_DIR, TSAN_DIR (folders), JOBS. Fails when a test fails or a sanitizer reports anything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+which=${1:-all}
+jobs=${JOBS:-$(nproc)}
+asan_dir=${ASAN_DIR:-build-asan}
+tsan_dir=${TSAN_DIR:-build-tsan}
+status=0
+
+if [ "$which" = asan ] || [ "$which" = all ]; then
+    echo "sanitized tests: address,undefined in $asan_dir"
+    cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVROK_SANITIZE=address,undefined \
+          -DKAVROK_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$asan_dir" -j "$jobs" >/dev/null
+    # detect_leaks: the tests end with their globals alive; leaks of the libraries below are not ours.
+    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1} \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+        ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" || status=1
+fi
+
+if [ "$which" = tsan ] || [ "$which" = all ]; then
+    echo "sanitized tests: thread in $tsan_dir"
+    cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVROK_SANITIZE=thread \
+          -DKAVROK_BUILD_BENCH=OFF -DKAVROK_BUILD_DATA=OFF >/dev/null
+    tsan_tests=(test_ApplicationFrameTest test_EventSourceTest test_ErrorReporterTest)
+    cmake --build "$tsan_dir" -j "$jobs" --target "${tsan_tests[@]}" >/dev/null
+    # Every report fails the run, but for the one documented in the suppressions file.
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/tests/robustness/tsan-suppressions.txt}
+    ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" \
+          -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$" || status=1
+fi
+exit $status
