@@ -1,5 +1,6 @@
 // The championship through the real menu pages: stage choice, races, results, replays and progress, with the
-// rides themselves stood in for by what the application writes into the level end when a ride is over.
+// rides themselves stood in for by what the application does around a ride: it leaves the menus, and when the
+// ride is over writes the result into the level end, shows it at once and enters the menus again.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ErrorReporter.h"
@@ -17,6 +19,7 @@
 #include "game/LevelList.h"
 #include "game/Settings.h"
 #include "menus/MenuSwitcher.h"
+#include "platform/ImageCodec.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
@@ -57,6 +60,11 @@ class ChampionshipFlowTest : public ::testing::Test {
     void TearDown() override {
         fs::remove(Folder() / fs::path(configName));
         fs::remove(Folder() / fs::path(settings.configPath));
+        fs::remove(Folder() / "gui" / "levelend_win.jpg");
+        fs::remove(Folder() / "gui" / "levelend_lose.jpg");
+        if (madeGui) {
+            fs::remove(Folder() / "gui");
+        }
     }
 
     static fs::path Folder() { return platform::ExecutableFolder(); }
@@ -68,14 +76,21 @@ class ChampionshipFlowTest : public ::testing::Test {
         std::ofstream(Folder() / fs::path(configName)) << "level = " << level << "\nmoon = 0\n";
         levelList.configPath = configName;
         levelList.extraTracks.clear();
+        // The two verdict pictures in one colour each; every other picture is missing.
+        madeGui = fs::create_directories(Folder() / "gui");
+        for (const auto& [name, colour] :
+             {std::pair{"levelend_win.jpg", kWin}, std::pair{"levelend_lose.jpg", kLose}}) {
+            std::vector<std::uint8_t> rgb(320 * 240 * 3);
+            for (std::size_t i = 0; i < rgb.size(); i += 3) {
+                rgb[i] = colour & 0xff;
+                rgb[i + 1] = (colour >> 8) & 0xff;
+                rgb[i + 2] = (colour >> 16) & 0xff;
+            }
+            ASSERT_TRUE(platform::SavePng(Folder() / "gui" / name, 320, 240, rgb.data(), 320 * 3));
+        }
         menus = std::make_unique<MenuSwitcher>();
         menus->rideStartEvent.Bind(&rides, &RideStarts::OnRideStart);
         menus->EnterMenus();
-        LevelEndPage& end = menus->levelEnd;
-        end.winPicture.CreateSurface(0, 320, 240);
-        end.winPicture.FillRect(nullptr, kWin, 0, nullptr);
-        end.losePicture.CreateSurface(0, 320, 240);
-        end.losePicture.FillRect(nullptr, kLose, 0, nullptr);
         screen.CreateSurface(0, 320, 240);
         Settle();
     }
@@ -104,12 +119,15 @@ class ChampionshipFlowTest : public ::testing::Test {
 
     // What the application does when a ride is over: the level end shows its result at once.
     void RideEnds(int result, bool won) {
+        // The ride's screen replaced the menus meanwhile: they were left and are entered again.
+        menus->LeaveMenus();
         LevelEndPage& end = menus->levelEnd;
         if (!end.replayPending) {
             end.rideResult = result;
             end.rideWon = won;
         }
         menus->ShowNow(&end);
+        menus->EnterMenus();
         Settle();
     }
 
@@ -145,6 +163,7 @@ class ChampionshipFlowTest : public ::testing::Test {
     }
 
     std::wstring configName;
+    bool madeGui = false;
     std::unique_ptr<MenuSwitcher> menus;
     RideStarts rides;
     CGapiSurface screen;
