@@ -1,7 +1,7 @@
 // Preloaded into a measured program (LD_PRELOAD): counts SDL_RenderPresent calls and keeps, in the file named
-// by KAVROK_PRESENT_LOG, one line "presents FIRST_US LAST_US" (wall-clock microseconds of the first and the
-// latest present), rewritten in place after every present. The measuring script reads it for the time to the
-// first frame and the frame rate.
+// by KAVROK_PRESENT_LOG, one line "presents FIRST_US LAST_US RENDERER" (wall-clock microseconds of the first
+// and the latest present, and the name of SDL's renderer), rewritten in place after every present. The
+// measuring script reads it for the time to the first frame, the frame rate and the renderer in use.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,6 +16,15 @@
 namespace {
 
 using PresentFunction = void (*)(void*);
+// The head of SDL_RendererInfo: the name comes first.
+struct RendererInfoHead {
+    const char* name;
+    unsigned flags;
+    unsigned formats;
+    unsigned textureFormats[16];
+    int maxWidth, maxHeight;
+};
+using InfoFunction = int (*)(void*, RendererInfoHead*);
 
 std::int64_t WallMicros() {
     timespec now{};
@@ -34,16 +43,21 @@ extern "C" void SDL_RenderPresent(void* renderer) {
         const char* path = std::getenv("KAVROK_PRESENT_LOG");
         return path ? ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
     }();
+    static const char* name = [renderer] {
+        const auto info = reinterpret_cast<InfoFunction>(dlsym(RTLD_DEFAULT, "SDL_GetRendererInfo"));
+        RendererInfoHead head{};
+        return info && info(renderer, &head) == 0 && head.name ? head.name : "unknown";
+    }();
     real(renderer);
     const std::int64_t now = WallMicros();
     std::int64_t expected = 0;
     firstMicros.compare_exchange_strong(expected, now);
     const long count = presents.fetch_add(1) + 1;
     if (log >= 0) {
-        char line[96];
+        char line[128];
         const int length =
-            std::snprintf(line, sizeof line, "%ld %lld %lld\n", count,
-                          static_cast<long long>(firstMicros.load()), static_cast<long long>(now));
+            std::snprintf(line, sizeof line, "%ld %lld %lld %s\n", count,
+                          static_cast<long long>(firstMicros.load()), static_cast<long long>(now), name);
         if (length > 0 && ::pwrite(log, line, static_cast<std::size_t>(length), 0) < 0)
             return;
     }

@@ -124,6 +124,8 @@ floor_first_ms=$first_frame_ms
 sleep 2
 measure "floor: upload and present 20 times a second"
 floor_peak_kb=$(awk '/VmHWM/ { print $2 }' "/proc/$app_pid/status")
+floor_anon_kb=$(awk '/RssAnon/ { print $2 }' "/proc/$app_pid/status")
+renderer=$(cut -d' ' -f4 "$work/presents")
 stop
 
 # Time to the first frame of the game: the median of five starts.
@@ -166,6 +168,8 @@ xdotool keydown Up
 measure "game: ride at 20 frames per second, throttle held"
 xdotool keyup Up
 peak_kb=$(awk '/VmHWM/ { print $2 }' "/proc/$app_pid/status")
+anon_kb=$(awk '/RssAnon/ { print $2 }' "/proc/$app_pid/status")
+game_renderer=$(cut -d' ' -f4 "$work/presents")
 stop
 
 echo
@@ -174,5 +178,6 @@ echo "|---|---|---|---|"
 printf '%s\n' "${results[@]}"
 echo
 echo "time to the first presented frame: game ${game_first_ms} ms (median of 5: ${firsts[*]}), floor ${floor_first_ms} ms"
-echo "peak memory (VmHWM): game $((peak_kb / 1024)) MB ($peak_kb kB), floor $((floor_peak_kb / 1024)) MB ($floor_peak_kb kB)"
-echo "renderer: ${SDL_RENDER_DRIVER:-as SDL chooses}"
+echo "peak resident memory (VmHWM): game $((peak_kb / 1024)) MB, floor $((floor_peak_kb / 1024)) MB"
+echo "of it private, at the end (RssAnon): game $((anon_kb / 1024)) MB, floor $((floor_anon_kb / 1024)) MB"
+echo "SDL renderer: game $game_renderer, floor $renderer (SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset})"

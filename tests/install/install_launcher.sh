@@ -35,8 +35,23 @@ launcher="$prefix/bin/kavrok"
 check "the launcher is installed and executable" test -x "$launcher"
 check "the game folder is installed" test -x "$shared/kavrok"
 check "main.cfg is installed" test -f "$shared/main.cfg"
-[[ -f "$build/game/icon.png" ]] && check "the icon is installed" test -f "$prefix/share/icons/hicolor/64x64/apps/kavrok.png"
-[[ -f "$build/game/kavrok.desktop" ]] && check "the desktop entry is installed" test -f "$prefix/share/applications/kavrok.desktop"
+# The desktop entry starts the launcher by name and shows the installed icon, which sits in the theme folder
+# of its own size.
+desktop="$prefix/share/applications/kavrok.desktop"
+check "the desktop entry is installed" test -f "$desktop"
+check "the desktop entry runs kavrok" grep -qx 'Exec=kavrok' "$desktop"
+check "the desktop entry names the kavrok icon" grep -qx 'Icon=kavrok' "$desktop"
+icons=("$prefix"/share/icons/hicolor/*/apps/kavrok.png)
+check "the icon is installed" test -f "${icons[0]}"
+png_size() {  # WIDTHxHEIGHT from a PNG's header
+  local b
+  read -r -a b <<<"$(od -An -tu1 -j16 -N8 "$1")"
+  echo "$(((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]))x$(((b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7]))"
+}
+for icon in "${icons[@]}"; do
+  size_dir=${icon%/apps/kavrok.png}
+  check "$icon is as large as its theme folder says" test "$(png_size "$icon")" = "${size_dir##*/}"
+done
 check "no replay is installed" test ! -e "$shared/replay"
 # A system-wide install is read-only for players.
 chmod -R a-w "$prefix"
