@@ -43,7 +43,7 @@ void GuiMenuScreen::Draw(CGapiSurface& target, DWORD flags) {
     fx.opacity = static_cast<DWORD>(shown);
     target.BltFast(0, 0, &blend, nullptr, BLTFAST_OPACITY, &fx);
     opacity = shown + kFadeStep;
-    if (shown + kFadeStep >= kOpaque) {
+    if (shown + kFadeStep >= kOpaque && !leaving) {
         OnFadedIn();
     }
 }
@@ -55,6 +55,7 @@ bool GuiMenuScreen::IsFadingIn() {
 }
 
 void GuiMenuScreen::BeginLeave() {
+    leaving = true;
     for (GuiElement* element : animated) {
         if (QRV_GuiButton* button = AsButton(element)) {
             button->BeginExit();
@@ -74,6 +75,7 @@ bool GuiMenuScreen::IsLeft() {
 }
 
 void GuiMenuScreen::BeginEnter() {
+    leaving = false;
     opacity = 0;
 }
 

@@ -44,6 +44,10 @@ class GuiMenuScreen : public AnimatedGroup {
     CGapiSurface background;
     // Read by the frame thread's drawing, reset by a ShowNow that may come from either thread.
     std::atomic<int> opacity{0};
+    // Set by BeginLeave until the next BeginEnter. A page shown with ShowNow takes taps while it fades in;
+    // one that is left before its fade ends must not start its entrances afterwards, or its widgets would
+    // come back in and the hand-over would wait for their exit for ever.
+    std::atomic<bool> leaving{false};
 
   private:
     void DrawContents(CGapiSurface& target, DWORD flags);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "app/ErrorReporter.h"
+#include "core/ConfigFile.h"
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/LevelList.h"
@@ -91,6 +93,43 @@ class GameFlowTest : public ::testing::Test {
     }
 
     MenuSwitcher& Menus() { return app->menu.switcher; }
+
+    // From the intro to the level choice in championship mode.
+    void OpenChampionship() {
+        ASSERT_TRUE(WaitFor([&] { return Shows(&app->intro); }));
+        Tap(160, 120);
+        ASSERT_TRUE(WaitFor([&] { return Settled(Menus().mainMenu, &Menus().mainMenu.exitTab); }));
+        Tap(200, 129);  // play
+        PlayMenuPage& play = Menus().playMenu;
+        ASSERT_TRUE(WaitFor([&] { return Settled(play, &play.extraTracksTab); }));
+        Tap(80, 169);  // championship
+        ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+        EXPECT_TRUE(Menus().levelChoice.championship);
+    }
+
+    // Taps the track's cell and go on its level intro; the ride starts.
+    void RideTrack(int trackNumber) {
+        const RECT cell = LevelChoicePage::CellRect(trackNumber - 1);
+        Tap((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        LevelIntroPage& intro = Menus().levelIntro;
+        ASSERT_TRUE(WaitFor([&] { return Settled(intro, &intro.goTab); }));
+        ASSERT_EQ(intro.track.trackNumber, trackNumber);
+        Tap(262, 212);  // go
+        ASSERT_TRUE(WaitFor([&] { return Shows(&app->game); }));
+    }
+
+    // Waits for the level end after a ride and taps ok once it has settled.
+    LevelEndPage& AwaitLevelEnd() {
+        LevelEndPage& end = Menus().levelEnd;
+        EXPECT_TRUE(WaitFor([&] { return Settled(end, &end.okTab); }))
+            << "ride finished " << app->game.world.finished << ", crashes " << app->game.hud.crashCount;
+        return end;
+    }
+
+    std::vector<std::wstring> InfoLines() {
+        const GuiTextList& box = Menus().levelChoice.infoBox;
+        return std::vector<std::wstring>(box.lines.begin(), box.lines.begin() + box.count);
+    }
     bool Shows(Screen* screen) { return app->CurrentScreen() == screen && !app->PendingScreen(); }
     // The page is shown, takes input, and its tab has come to rest.
     bool Settled(GuiMenuScreen& page, MenuTabButton* tab = nullptr) {
@@ -133,6 +172,132 @@ TEST_F(GameFlowTest, FreeRideFromTheMainMenuToTheLevelEndAndOut) {
     EXPECT_EQ(end.rideResult, -1);
     EXPECT_TRUE(end.rideWon) << "a free ride counts as won";
     EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+}
+
+// Rides the solution of a built-in track instead of the player's controls: the menus start the ride as
+// always, and the game screen plays the solution back as its controls, with the bike adjustments it was
+// found with. The ride keeps its championship mode, so winning it counts.
+struct SolutionRider : EventListener {
+    explicit SolutionRider(GameScreen& game_) : game(game_) {}
+    void OnRideStart(TrackRecord* record, int mode, int replayFlag) {
+        if (replayFlag != 0) {
+            return;  // a replay watched from the level end plays the last ride
+        }
+        const fs::path solutions = KAVROK_SOLUTIONS_DIR;
+        const int number = record->trackNumber;
+        settings.ResetBikeAdjustments();
+        const fs::path adjustments = solutions / ("track" + std::to_string(number) + ".cfg");
+        if (fs::exists(adjustments)) {
+            ConfigFile config;
+            config.LoadFile(adjustments);
+            settings.rear_pressure = static_cast<float>(config.GetFloat("rear_pressure"));
+            settings.front_pressure = static_cast<float>(config.GetFloat("front_pressure"));
+            settings.engine = static_cast<float>(config.GetFloat("engine"));
+        }
+        fs::copy_file(solutions / ("track" + std::to_string(number) + ".replay"),
+                      platform::ExecutableFolder() / "replay", fs::copy_options::overwrite_existing);
+        game.RequestRide(record, mode, true);
+        ++rides;
+    }
+    GameScreen& game;
+    int rides = 0;
+};
+
+bool Contains(const std::vector<std::wstring>& lines, const std::wstring& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+TEST_F(GameFlowTest, ChampionshipStageOneWonRaceByRaceUnlocksTheNextStage) {
+    OpenChampionship();
+    // Bound after the application's own handler, which the start-up bound.
+    SolutionRider rider(app->game);
+    Menus().rideStartEvent.Bind(&rider, &SolutionRider::OnRideStart);
+
+    RideTrack(1);
+    LevelEndPage& end = AwaitLevelEnd();
+    EXPECT_TRUE(end.rideWon);
+    EXPECT_EQ(end.rideResult, 3) << "no retry spent";
+
+    // The replay of the race returns to the same result.
+    Tap(110, 216);  // view replay
+    ASSERT_TRUE(WaitFor([&] { return Shows(&app->game); }));
+    AwaitLevelEnd();
+    EXPECT_TRUE(end.rideWon);
+    EXPECT_EQ(end.rideResult, 3);
+
+    Tap(262, 212);  // ok
+    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }))
+        << "current " << static_cast<void*>(Menus().Current()) << " end " << static_cast<void*>(&end)
+        << " choice " << static_cast<void*>(&Menus().levelChoice) << " play "
+        << static_cast<void*>(&Menus().playMenu) << " state " << Menus().State() << " enabled "
+        << Menus().Current()->enabled << " screen menu " << Shows(&app->menu) << " won " << end.rideWon
+        << " result " << end.rideResult << " ok phase " << end.okTab.phase << " counter " << end.okTab.counter
+        << " slide " << end.okTab.slideX << "," << end.okTab.slideY << " step " << end.okTab.stepX << ","
+        << end.okTab.stepY << " speed " << end.okTab.speedX << " width " << end.okTab.picture.GetWidth();
+    EXPECT_EQ(Menus().levelChoice.stage, 1);
+    EXPECT_TRUE(Contains(InfoLines(), L"Tap one of the"));
+
+    RideTrack(2);
+    AwaitLevelEnd();
+    EXPECT_TRUE(end.rideWon);
+    Tap(262, 212);
+    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+    EXPECT_EQ(Menus().levelChoice.stage, 2);
+
+    RideTrack(3);
+    AwaitLevelEnd();
+    EXPECT_TRUE(end.rideWon);
+    Tap(262, 212);
+    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+    EXPECT_TRUE(Contains(InfoLines(), L"you have unlocked")) << "stage 2 is open";
+    EXPECT_TRUE(Contains(InfoLines(), L"the next stage!"));
+    EXPECT_EQ(levelList.level, 1);
+    EXPECT_EQ(rider.rides, 3);
+
+    // The progress is in the file the next start reads.
+    ConfigFile saved;
+    saved.LoadFile(platform::ExecutableFolder() / "flow-main.cfg");
+    EXPECT_EQ(saved.GetInt("level"), 1);
+    EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+}
+
+TEST_F(GameFlowTest, LostRaceLeadsBackToThePlayMenu) {
+    OpenChampionship();
+    RideTrack(1);
+    Tap(60, 60);   // the in-game menu
+    Tap(50, 120);  // Quit
+    LevelEndPage& end = AwaitLevelEnd();
+    EXPECT_FALSE(end.rideWon) << "a championship race left by Quit is lost";
+    EXPECT_GE(end.rideResult, 0);
+    Tap(262, 212);  // ok
+    EXPECT_TRUE(WaitFor([&] { return Settled(Menus().playMenu); }));
+}
+
+// Counts the quit events and notes whether the exit tab had left the screen at the first one.
+struct QuitWatch : EventListener {
+    explicit QuitWatch(MenuTabButton& tab_) : tab(tab_) {}
+    void OnQuit() {
+        if (quits++ == 0) {
+            tabGoneAtFirstQuit = tab.IsExitDone();
+        }
+    }
+    MenuTabButton& tab;
+    int quits = 0;
+    bool tabGoneAtFirstQuit = false;
+};
+
+TEST_F(GameFlowTest, ExitEndsTheProgramOnceTheExitTabHasSlidOut) {
+    ASSERT_TRUE(WaitFor([&] { return Shows(&app->intro); }));
+    Tap(160, 120);
+    MainMenuPage& main = Menus().mainMenu;
+    ASSERT_TRUE(WaitFor([&] { return Settled(main, &main.exitTab); }));
+    QuitWatch watch(main.exitTab);
+    Menus().quitEvent.Bind(&watch, &QuitWatch::OnQuit);
+    Tap(200, 209);  // exit
+    runner.join();
+    EXPECT_EQ(result, S_OK);
+    EXPECT_GE(watch.quits, 1);
+    EXPECT_TRUE(watch.tabGoneAtFirstQuit) << "the program ends only after the exit tab has left";
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 namespace menutest {
 
-// A 20 x 10 button at (x, y) whose exit is done after exitFrames draws; it counts its entrances and clicks.
+// A 20 x 10 button at (x, y) whose exit is done after exitFrames draws and undone by an entrance; it counts
+// its entrances and clicks.
 class ExitingButton : public QRV_GuiButton {
   public:
     ExitingButton(int x, int y, int frames) : QRV_GuiButton(x, y, 1), exitFrames(frames) {
@@ -20,7 +21,10 @@ class ExitingButton : public QRV_GuiButton {
         clicked.Bind(this, &ExitingButton::OnClicked);
     }
 
-    void BeginEntrance() override { ++entrances; }
+    void BeginEntrance() override {
+        ++entrances;
+        framesLeft = kShown;
+    }
     void BeginExit() override {
         ++exits;
         framesLeft = exitFrames;
@@ -34,8 +38,9 @@ class ExitingButton : public QRV_GuiButton {
     }
     void OnClicked() { ++clicks; }
 
+    static constexpr int kShown = -1;
     int exitFrames;
-    int framesLeft = 0;
+    int framesLeft = 0;  // 0: never shown or left; kShown: entered
     int entrances = 0;
     int exits = 0;
     int clicks = 0;

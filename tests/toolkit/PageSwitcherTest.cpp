@@ -149,6 +149,22 @@ TEST_F(PageSwitcherTest, ShowNowSkipsTheHandOverButStillFadesIn) {
     EXPECT_TRUE(c.visible && c.enabled);
 }
 
+TEST_F(PageSwitcherTest, PageShownNowAndLeftDuringItsFadeStillHandsOver) {
+    switcher.ShowNow(&b);
+    Frame();
+    Tap();
+    EXPECT_EQ(b.button.clicks, 1) << "a page shown at once takes taps while it fades in";
+    b.GoTo(&c);
+    int frames = 0;
+    while (switcher.State() != PageSwitcher::kSettled) {
+        Frame();
+        ASSERT_LT(++frames, 40) << "the hand-over waits for ever";
+    }
+    EXPECT_EQ(switcher.Current(), &c);
+    EXPECT_EQ(b.button.entrances, 0) << "the page left during its fade does not start its entrances";
+    EXPECT_FALSE(b.visible);
+}
+
 TEST_F(PageSwitcherTest, GoBackReturnsToThePageLeftLast) {
     PageSwitcher empty;
     empty.GoBack();
