@@ -54,9 +54,20 @@ class GameFlowTest : public ::testing::Test {
         headless::Reset();
         fs::copy_file(platform::ExecutableFolder() / "gui" / ".." / "main.cfg",
                       platform::ExecutableFolder() / "flow-main.cfg", fs::copy_options::overwrite_existing);
+        if (startLevel > 0) {
+            ConfigFile progress;
+            progress.LoadFile(platform::ExecutableFolder() / "flow-main.cfg");
+            progress.SetInt("level", startLevel);
+            progress.SaveFile(platform::ExecutableFolder() / "flow-main.cfg");
+        }
         settings.Load();
         levelList.configPath = L"flow-main.cfg";
+        levelList.extraTracks.clear();
         soundManager.UseWaveFile(platform::ExecutableFolder() / "flow-sound.wav");
+        Start();
+    }
+
+    void Start() {
         FrameConfig config;
         config.instance = platform::GetInstanceHandle();
         config.title = L"Kavrok";
@@ -65,6 +76,18 @@ class GameFlowTest : public ::testing::Test {
         config.displayMode = DISPLAY_MODE_LEFT_HAND;
         app = std::make_unique<GameApplication>(config);
         runner = std::thread([this] { result = app->Run(); });
+    }
+
+    // Ends the program as the window system does, and starts it again from nothing but its files.
+    void Restart() {
+        headless::InjectClose();
+        runner.join();
+        app.reset();
+        headless::Reset();
+        levelList.level = 0;
+        levelList.moon = 0;
+        levelList.extraTracks.clear();
+        Start();
     }
 
     void TearDown() override {
@@ -134,12 +157,19 @@ class GameFlowTest : public ::testing::Test {
     // The page is shown, takes input, and its tab has come to rest.
     bool Settled(GuiMenuScreen& page, MenuTabButton* tab = nullptr) {
         return Shows(&app->menu) && Menus().Current() == &page && Menus().State() == PageSwitcher::kSettled &&
-               page.enabled && (tab == nullptr || tab->phase == 4);
+               page.enabled && !page.IsFadingIn() && (tab == nullptr || tab->phase == 4);
     }
 
     std::unique_ptr<GameApplication> app;
     std::thread runner;
     HRESULT result = E_FAIL;
+    int startLevel = 0;  // the championship progress in main.cfg at the start
+};
+
+// The last stage open, as a player who has come that far has it.
+class LastStageFlowTest : public GameFlowTest {
+  protected:
+    LastStageFlowTest() { startLevel = LevelList::kLastStage; }
 };
 
 TEST_F(GameFlowTest, FreeRideFromTheMainMenuToTheLevelEndAndOut) {
@@ -192,7 +222,11 @@ struct SolutionRider : EventListener {
             config.LoadFile(adjustments);
             settings.rear_pressure = static_cast<float>(config.GetFloat("rear_pressure"));
             settings.front_pressure = static_cast<float>(config.GetFloat("front_pressure"));
+            settings.rear_spring = static_cast<float>(config.GetFloat("rear_spring"));
+            settings.front_spring = static_cast<float>(config.GetFloat("front_spring"));
             settings.engine = static_cast<float>(config.GetFloat("engine"));
+            settings.driver_speed = static_cast<float>(config.GetFloat("driver_speed"));
+            settings.cheat = (config.GetInt("cheat") & 0xFF) != 0;
         }
         fs::copy_file(solutions / ("track" + std::to_string(number) + ".replay"),
                       platform::ExecutableFolder() / "replay", fs::copy_options::overwrite_existing);
@@ -258,6 +292,51 @@ TEST_F(GameFlowTest, ChampionshipStageOneWonRaceByRaceUnlocksTheNextStage) {
     ConfigFile saved;
     saved.LoadFile(platform::ExecutableFolder() / "flow-main.cfg");
     EXPECT_EQ(saved.GetInt("level"), 1);
+    EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+
+    Restart();
+    EXPECT_EQ(levelList.level, 1) << "the progress survives a restart";
+    ASSERT_TRUE(WaitFor([&] { return Shows(&app->intro); }));
+}
+
+TEST_F(LastStageFlowTest, WinningTheLastStageUnlocksTheSecretTrack) {
+    OpenChampionship();
+    SolutionRider rider(app->game);
+    Menus().rideStartEvent.Bind(&rider, &SolutionRider::OnRideStart);
+    LevelEndPage& end = Menus().levelEnd;
+    for (int track = 13; track <= 15; ++track) {
+        SCOPED_TRACE(track);
+        RideTrack(track);
+        AwaitLevelEnd();
+        ASSERT_TRUE(end.rideWon);
+        Tap(262, 212);  // ok
+        ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+    }
+    EXPECT_TRUE(Contains(InfoLines(), L"Magnificent!"));
+    EXPECT_EQ(levelList.moon, 1);
+    ASSERT_FALSE(levelList.extraTracks.empty()) << "the secret track joins the extra tracks";
+    EXPECT_TRUE(levelList.extraTracks.front().lowGravity);
+
+    Tap(10, 225);  // back to the play menu, whose extra-tracks tab now leads somewhere
+    PlayMenuPage& play = Menus().playMenu;
+    ASSERT_TRUE(WaitFor([&] { return Settled(play, &play.extraTracksTab); }));
+    EXPECT_TRUE(play.extraTracksTab.enabled);
+}
+
+TEST_F(GameFlowTest, SwitchingTheHandRebuildsTheMenusOnTheOptionsPage) {
+    ASSERT_TRUE(WaitFor([&] { return Shows(&app->intro); }));
+    Tap(160, 120);
+    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().mainMenu, &Menus().mainMenu.exitTab); }));
+    Tap(200, 149);  // options
+    OptionsPage& options = Menus().options;
+    ASSERT_TRUE(
+        WaitFor([&] { return Settled(options, &options.keyConfigTab) && options.soundEffect.state == 4; }));
+    Tap(70, 148);  // the hand switch
+    EXPECT_TRUE(settings.right_handed);
+    ASSERT_TRUE(WaitFor([&] { return options.IsFadingIn(); })) << "the menus are entered again";
+    EXPECT_EQ(Menus().Current(), &options);
+    ASSERT_TRUE(WaitFor([&] { return Settled(options, &options.keyConfigTab); }));
+    EXPECT_EQ(app->Config().displayMode, DISPLAY_MODE_RIGHT_HAND);
     EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
 }
 
