@@ -1,8 +1,10 @@
 // A new player's first session, played through the program's own GameApplication in the headless backend:
-// every edge of the menus' navigation that the game offers, taken by taps, a ride controlled by keys with a
-// crash, a restart and the in-game menu, the replay of that ride, championship mode, and the exit. Each stop
-// is checked twice: by the page the menus show (the program's own state) and by the picture on the back
-// buffer against a stored reference (KAVROK_E2E_REGENERATE=1 rewrites the references).
+// the edges of the menus' navigation taken by taps; a free ride controlled by keys with a crash, a restart,
+// the pause menu and its Quit; the replay of that ride; an extra track; a championship race given up; every
+// option changed and a control bound to a new key, then ridden with it, with the window minimised and
+// restored on the way; the key configuration's default; and the exit tab. Each stop is checked twice: by the
+// page the menus show (the program's own state) and by the picture on the back buffer against a stored
+// reference (KAVROK_E2E_REGENERATE=1 rewrites the references).
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,13 @@ void RideUntilCrash(ScriptedPlayer& p) {
     }
 }
 
+// Opens the pause menu, waits for it to slide in, and chooses Quit.
+void QuitFromPauseMenu(ScriptedPlayer& p) {
+    p.Tap(kRideMenuSide.x, kRideMenuSide.y);
+    p.Frames(20);
+    p.Tap(kRideQuit.x, kRideQuit.y);
+}
+
 fs::path GameFolder() {
     return platform::ExecutableFolder();
 }
@@ -218,14 +227,7 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
              return Riding(p) && !p.App().game.hud.menuVisible && !p.App().game.world.paused;
          },
          nullptr, 0});
-    add({"level_end_after_quit",
-         [](ScriptedPlayer& p) {
-             p.Tap(kRideMenuSide.x, kRideMenuSide.y);
-             p.Frames(20);
-             p.Tap(kRideQuit.x, kRideQuit.y);
-         },
-         OnPage(End()),
-         [](ScriptedPlayer&) {
+    add({"level_end_after_quit", QuitFromPauseMenu, OnPage(End()), [](ScriptedPlayer&) {
              const fs::path replay = GameFolder() / "replay";
              ASSERT_TRUE(fs::exists(replay)) << "the ride's replay is written beside the executable";
              EXPECT_GT(fs::file_size(replay), 0u);
@@ -257,13 +259,7 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
     // An extra track: ridden from the browser, which the level end's ok leads back to.
     add({"extra_tracks_before_ride", TapAt(kPlayExtraTracks), OnPage(ExtraTracks())});
     add({"ride_extra_track", TapAt(kIntroGo), Riding, nullptr, 40});
-    add({"level_end_after_extra_track",
-         [](ScriptedPlayer& p) {
-             p.Tap(kRideMenuSide.x, kRideMenuSide.y);
-             p.Frames(20);
-             p.Tap(kRideQuit.x, kRideQuit.y);
-         },
-         OnPage(End())});
+    add({"level_end_after_extra_track", QuitFromPauseMenu, OnPage(End())});
     add({"extra_tracks_after_ok", TapAt(kEndOk), OnPage(ExtraTracks())});
     add({"play_menu_after_extra_track", TapAt(kBack), OnPage(Play())});
 
@@ -273,6 +269,13 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
              EXPECT_GE(p.Menus().levelIntro.mode, 0) << "a championship race has retries";
          }});
     add({"play_menu_from_championship_intro", TapAt(kBack), OnPage(Play())});
+    // A championship race given up from the pause menu is lost: the level end's ok leads to the play menu.
+    add({"level_choice_championship_again", TapAt(kPlayChampionship), OnPage(Choice())});
+    add({"level_intro_race_in_progress", TapAt(TrackCell(0)), OnPage(Intro())});
+    add({"ride_championship", TapAt(kIntroGo), Riding, nullptr, 40});
+    add({"level_end_championship_lost", QuitFromPauseMenu, OnPage(End()),
+         [](ScriptedPlayer& p) { EXPECT_FALSE(p.Menus().levelEnd.rideWon); }});
+    add({"play_menu_after_lost_race", TapAt(kEndOk), OnPage(Play())});
     if (has("bike adjustments page", SiblingPage<BikeAdjustmentsPage>(menus.mainMenu))) {
         add({"bike_adjustments", TapAt(kPlayBikeSetup), OnPage(Sibling<BikeAdjustmentsPage>())});
         add({"play_menu_from_bike_adjustments", TapAt(kBack), OnPage(Play())});
@@ -375,13 +378,7 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
              EXPECT_TRUE(p.Restore()) << "restoring the window resumes the game";
          },
          [](ScriptedPlayer& p) { return Riding(p) && p.App().IsActive(); }, nullptr, 0});
-    add({"level_end_after_second_ride",
-         [](ScriptedPlayer& p) {
-             p.Tap(kRideMenuSide.x, kRideMenuSide.y);
-             p.Frames(20);
-             p.Tap(kRideQuit.x, kRideQuit.y);
-         },
-         OnPage(End())});
+    add({"level_end_after_second_ride", QuitFromPauseMenu, OnPage(End())});
     add({"level_choice_after_second_ride", TapAt(kEndOk), OnPage(Choice())});
     add({"play_menu_after_second_ride", TapAt(kBack), OnPage(Play())});
     add({"main_menu_after_second_ride", TapAt(kBack), OnPage(Main())});
