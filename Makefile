@@ -2,11 +2,10 @@
 #   make run   install what is missing, build, generate the data, start the game
 #   make test  the same set-up, then every test
 BUILD_DIR ?= build
-ASAN_DIR  ?= build-asan
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test test-asan bench install clean format
+.PHONY: all deps configure build run test test-unit test-sanitized fuzz soak bench install clean format
 
 all: build
 
@@ -22,8 +21,24 @@ build: configure
 run: build
 	cd $(BUILD_DIR)/game && ./kavrok
 
-test: build
+# Every test: the unit, flow and end-to-end tests of the main build, the same tests under the address,
+# undefined-behaviour and thread sanitizers, each fuzz target for FUZZ_SECONDS, and a short soak of the
+# real program with a random player.
+FUZZ_SECONDS ?= 20
+SOAK_SECONDS ?= 120
+test: test-unit test-sanitized fuzz soak
+
+test-unit: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+test-sanitized: deps
+	JOBS=$(JOBS) bash tools/sanitized-tests.sh all
+
+fuzz: build
+	KAVROK_DATA_DIR=$(CURDIR)/$(BUILD_DIR)/game bash tools/fuzz.sh $(FUZZ_SECONDS)
+
+soak: build
+	bash tools/soak.sh $(SOAK_SECONDS) $(CURDIR)/$(BUILD_DIR)/game
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -36,4 +51,4 @@ format:
 	@find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz build-soak
