@@ -217,7 +217,7 @@ Image GuiBuilder::playMenu() {
     Canvas c(320, 240);
     cairo_t* cr = c.cr();
     t_.drawScene(cr, 320, 240, 23, 142, 70);
-    t_.drawLogo(cr, 262, 34, 22);
+    t_.drawLogo(cr, 254, 34, 22);  // clear of the right edge, outline included
     return c.image();
 }
 

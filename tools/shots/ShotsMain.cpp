@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kInsideVariable = "KAVROK_SHOTS_INSIDE";
 // Frames that the tab buttons, headers and effects of a page take to arrive after its fade-in.
-constexpr int kEntranceFrames = 30;
+constexpr int kEntranceFrames = 45;
 constexpr int kPageTimeout = 200;
 
 // The data folders of the game; the private copy gets its own main.cfg.
