@@ -33,8 +33,10 @@ constexpr const char* kInsideVariable = "KAVROK_SHOTS_INSIDE";
 constexpr int kEntranceFrames = 45;
 constexpr int kPageTimeout = 200;
 
-// The data folders of the game; the private copy gets its own main.cfg.
-const char* const kDataFolders[] = {"gui", "gfx", "sfx", "music", "tracks", "extra_tracks"};
+// The data folders of the game, linked into the private copy, which gets its own main.cfg. The extra tracks
+// are copied: the search for track descriptions does not follow links.
+const char* const kLinkedFolders[] = {"gui", "gfx", "sfx", "music", "tracks"};
+const char* const kCopiedFolders[] = {"extra_tracks"};
 
 // The default settings, with the secret track unlocked so that the extra-track browser has a track to show.
 // The rider's speed is written with the digits that read back as the default itself (5 / 7 in single
@@ -439,7 +441,12 @@ fs::path MakePrivateFolder() {
     const fs::path folder = pattern;
     const fs::path game = platform::ExecutableFolder();
     fs::copy_file(fs::read_symlink("/proc/self/exe"), folder / "kavrok-shots");
-    for (const char* name : kDataFolders) {
+    for (const char* name : kLinkedFolders) {
+        if (fs::exists(game / name)) {
+            fs::create_directory_symlink(game / name, folder / name);
+        }
+    }
+    for (const char* name : kCopiedFolders) {
         if (fs::exists(game / name)) {
             fs::copy(game / name, folder / name, fs::copy_options::recursive);
         }
