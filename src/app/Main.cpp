@@ -2,11 +2,14 @@
 
 #include "app/GameApplication.h"
 #include "game/Settings.h"
+#include "platform/CommandLine.h"
 #include "platform/Window.h"
 
 extern Settings settings;
 
-int main() {
+int main(int argc, char** argv) {
+    if (const int exitCode = platform::HandleCommandLine(argc, argv); exitCode >= 0)
+        return exitCode;
     FrameConfig config;
     config.instance = platform::GetInstanceHandle();
     config.title = L"Kavrok";
