@@ -34,8 +34,10 @@ Image renderFont(const FontSpec& spec) {
         cairo_text_extents_t te;
         cairo_text_extents(probe.cr(), s, &te);
         int advance = int(std::lround(te.x_advance));
-        // The cell holds the glyph with its outline; with spacing -2 neighbouring outlines overlap.
-        int w = advance + 2 * pad;
+        // The cell holds the glyph with its outline. Fonts the game creates with spacing -2 get cells two
+        // wider than the advance, so that the text runs at the face's own advance with the outlines
+        // overlapping; fonts with spacing 0 get one pixel more than the advance, or the words fall apart.
+        int w = advance - spec.spacing + (spec.spacing == 0 ? 1 : 0);
         cellX.push_back(x);
         cellW.push_back(w);
         x += w;

@@ -628,7 +628,8 @@ Image GuiBuilder::inGameMenu() const {
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     roundedRect4(cr, -10, 0.5, w + 9.5, h - 1, 0, 12, 12, 0);
-    setSource(cr, t_.colour("panel").withAlpha(0.82));
+    // Nearly opaque: the track's signs behind the entries would otherwise read through them.
+    setSource(cr, t_.colour("panel").withAlpha(0.92));
     cairo_fill_preserve(cr);
     setSource(cr, t_.colour("panel_edge"));
     cairo_set_line_width(cr, 1.5);
