@@ -1,5 +1,6 @@
 #include "physics/TrackCollider.h"
 
+#include "physics/LengthLimit.h"
 #include "physics/Matrix3.h"
 
 namespace {
@@ -10,9 +11,39 @@ constexpr float kPointPush = 0.4f;
 constexpr int kMaxPointPushes = 10;
 constexpr int kSampleSpacing = 4;
 
-Vector2 PushStep(Vector2 tangent) {
-    const Vector2 n = transform(ThreeQuarterTurn(), tangent);
+Vector2 PushStep(const Matrix3& turn, Vector2 tangent) {
+    const Vector2 n = transform(turn, tangent);
     return n * kWheelPush;
+}
+
+// The contact search of one wheel position. Samples that do not touch add nothing to the sum of tangents:
+// adding +0 leaves every sum as it is (a sum that starts at +0 never becomes -0), and the select keeps the
+// loop free of jumps that the ground's shape would make hard to predict.
+bool SearchContact(const TrackColumns::ColumnView& columns, Vector2 centre, int reach,
+                   const LengthLimit& radius, Vector2& tangent) {
+    Vector2 sum(0.0f, 0.0f);
+    int touching = 0;
+    for (int o = -reach; o <= reach; o += kSampleSpacing) {
+        const float sx = centre.x - static_cast<float>(o);
+        const TrackColumn& column = columns.At(sx);
+        const float ground = static_cast<float>(column.groundHeight);
+        // Ground above the centre (a wall ahead) gives a sample level with the centre.
+        const float sy = ground < centre.y ? centre.y : ground;
+        // length(s - centre) <= radius
+        const float dx = sx - centre.x;
+        const float dy = sy - centre.y;
+        const float xx = dx * dx;
+        const float yy = dy * dy;
+        const bool touches = radius.Within(xx + yy);
+        sum.x = sum.x + (touches ? column.tangent.x : 0.0f);
+        sum.y = sum.y + (touches ? column.tangent.y : 0.0f);
+        touching += touches ? 1 : 0;
+    }
+    if (touching == 0) {
+        return false;
+    }
+    tangent = normalised(sum);
+    return true;
 }
 
 }  // namespace
@@ -22,52 +53,40 @@ bool TrackCollider::IsInside(const MassPoint& point) const {
 }
 
 void TrackCollider::ResolvePoint(MassPoint& point) const {
-    const Vector2 s = track->Normal(point.position.x) * kPointPush;
+    const TrackColumns::ColumnView columns = track->View();
+    const Vector2 s = columns.At(point.position.x).normal * kPointPush;
     for (int push = 0; push < kMaxPointPushes; ++push) {
         point.position = point.position + s;
-        if (!(point.position.y > static_cast<float>(track->GroundHeight(point.position.x)))) {
+        if (!(point.position.y > static_cast<float>(columns.At(point.position.x).groundHeight))) {
             break;
         }
     }
-    point.SlideAlong(track->Tangent(point.position.x), track->Grip(point.position.x));
+    const TrackColumn& under = columns.At(point.position.x);
+    point.SlideAlong(under.tangent, under.grip);
 }
 
 bool TrackCollider::FindWheelContact(const Wheel& wheel, WheelContact& contact) const {
-    const int r = static_cast<int>(wheel.radius);
-    const Vector2 centre = wheel.position;
-    Vector2 sum(0.0f, 0.0f);
-    int touching = 0;
-    for (int o = -r; o <= r; o += kSampleSpacing) {
-        Vector2 s;
-        s.x = centre.x - static_cast<float>(o);
-        const float ground = static_cast<float>(track->GroundHeight(s.x));
-        // Ground above the centre (a wall ahead) gives a sample level with the centre.
-        s.y = ground < centre.y ? centre.y : ground;
-        if (length(s - centre) <= wheel.radius) {
-            sum = sum + track->Tangent(s.x);
-            ++touching;
-        }
-    }
-    if (touching == 0) {
-        return false;
-    }
-    contact.tangent = normalised(sum);
-    return true;
+    return SearchContact(track->View(), wheel.position, static_cast<int>(wheel.radius),
+                         LengthLimit(wheel.radius), contact.tangent);
 }
 
 void TrackCollider::ResolveWheel(Wheel& wheel, const WheelContact& contact) const {
-    Vector2 s = PushStep(contact.tangent);
+    const Matrix3& turn = ThreeQuarterTurn();
+    Vector2 s = PushStep(turn, contact.tangent);
     if (dot(s, wheel.velocity) >= 0.0f) {
         return;  // not moving into the ground: no push and no traction
     }
-    WheelContact next;
+    const TrackColumns::ColumnView columns = track->View();
+    const int reach = static_cast<int>(wheel.radius);
+    const LengthLimit radius(wheel.radius);
+    Vector2 next;
     for (int push = 0; push < kMaxWheelPushes; ++push) {
         wheel.position.x = wheel.position.x + s.x;
         wheel.position.y = wheel.position.y + s.y;
-        if (!FindWheelContact(wheel, next)) {
+        if (!SearchContact(columns, wheel.position, reach, radius, next)) {
             break;
         }
-        s = PushStep(next.tangent);
+        s = PushStep(turn, next);
     }
-    wheel.ApplyTraction(contact.tangent, track->Grip(wheel.position.x));
+    wheel.ApplyTraction(contact.tangent, columns.At(wheel.position.x).grip);
 }

@@ -42,19 +42,31 @@ class TrackColumns {
     float Grip(float x) const { return At(x).grip; }
     Vector2 Tangent(float x) const { return At(x).tangent; }
     Vector2 Normal(float x) const { return At(x).normal; }
-    const TrackColumn& At(float x) const {
+    const TrackColumn& At(float x) const { return View().At(x); }
+
+    // The table as a bare array, for a run of lookups in one step (nothing may change the table meanwhile).
+    struct ColumnView {
+        const TrackColumn* data;
+        int last;
+        float lastX;
+        // The same as truncating and clamping, but also safe for x far outside the int range or NaN.
+        const TrackColumn& At(float x) const {
+            if (!(x >= 0.0f)) {
+                return data[0];
+            }
+            if (x >= lastX) {
+                return data[last];
+            }
+            return data[static_cast<int>(x)];
+        }
+    };
+    // Without a table, one flat column that every x maps onto.
+    ColumnView View() const {
         if (columns.empty()) {
-            return FlatColumn();
+            return ColumnView{&FlatColumn(), 0, 0.0f};
         }
         const int last = static_cast<int>(columns.size()) - 1;
-        // The same as truncating and clamping, but also safe for x far outside the int range or NaN.
-        if (!(x >= 0.0f)) {
-            return columns[0];
-        }
-        if (x >= static_cast<float>(last)) {
-            return columns[static_cast<std::size_t>(last)];
-        }
-        return columns[static_cast<std::size_t>(static_cast<int>(x))];
+        return ColumnView{columns.data(), last, static_cast<float>(last)};
     }
 
     // Marker queries, on integer columns; a marker of -1 does not exist.
