@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/Backend.h"
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
+#include "platform/Screenshot.h"
 #include "platform/SingleInstance.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlKeys.h"
@@ -94,6 +96,27 @@ class SdlPresenter final : public Presenter {
         const SDL_Rect dest{box.offsetX, box.offsetY, box.width, box.height};
         SDL_RenderCopy(native_->renderer, native_->texture, nullptr, &dest);
         SDL_RenderPresent(native_->renderer);
+    }
+
+    // Main thread: the picture on the window, at the window's scale, into screenshots/ beside the game.
+    void SaveScreenshot() {
+        Render(false);  // a frame still waiting is what the player sees next
+        std::vector<std::uint16_t> frame;
+        int scale;
+        {
+            std::lock_guard lock(mutex_);
+            frame = shown_;
+            scale = box_.scale;
+        }
+        if (frame.empty() || textureW_ <= 0 || textureH_ <= 0 ||
+            frame.size() != static_cast<std::size_t>(textureW_) * textureH_)
+            return;
+        const std::filesystem::path file =
+            platform::SaveScreenshot(ExecutableFolder() / "screenshots", frame.data(), textureW_, textureH_,
+                                     textureW_ * 2, scale, std::time(nullptr));
+        if (file.empty())
+            std::fprintf(stderr, "Could not save a screenshot in %s\n",
+                         (ExecutableFolder() / "screenshots").c_str());
     }
 
     void UpdateLetterbox() {
@@ -354,11 +377,18 @@ void SdlBackend::Translate(const SDL_Event& event) {
         case SDL_KEYUP: {
             const bool down = event.type == SDL_KEYDOWN;
             const SDL_Scancode code = event.key.keysym.scancode;
+            // The desktop's own keys never reach the game, nor do their releases.
             if (down && sdl::IsFullScreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
                 if (!event.key.repeat) {
                     const bool full = SDL_GetWindowFlags(native->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(native->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 }
+                native->swallowedKeyDown[code] = true;
+                break;
+            }
+            if (down && sdl::IsScreenshotKey(event.key.keysym.sym)) {
+                if (!event.key.repeat)
+                    native->presenter->SaveScreenshot();
                 native->swallowedKeyDown[code] = true;
                 break;
             }

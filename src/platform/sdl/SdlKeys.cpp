@@ -93,4 +93,8 @@ bool IsFullScreenToggle(SDL_Keycode key, Uint16 modifiers) {
     return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT));
 }
 
+bool IsScreenshotKey(SDL_Keycode key) {
+    return key == SDLK_F12;
+}
+
 }  // namespace platform::sdl

@@ -10,5 +10,7 @@ int VirtualKeyOf(SDL_Keycode key);
 int VirtualKeyOfButton(SDL_GameControllerButton button);
 // F11 and Alt+Enter switch between a window and the full screen.
 bool IsFullScreenToggle(SDL_Keycode key, Uint16 modifiers);
+// F12 saves a screenshot.
+bool IsScreenshotKey(SDL_Keycode key);
 
 }  // namespace platform::sdl
