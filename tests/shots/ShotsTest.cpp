@@ -34,6 +34,7 @@ const char* const kShots[] = {
     "levelend_win",
     "options",
     "keyconfig_lefthanded",
+    "keyconfig_choosing",
     "keyconfig_righthanded",
     "help_1",
     "help_2",
@@ -163,6 +164,7 @@ TEST_F(Shots, DifferentMomentsLookDifferent) {
         {"bikeadjustments", "bikeadjustments_popup", 60, 90, 180, 60},
         {"bikeadjustments", "bikeadjustments_dial", 135, 116, 58, 40},
         {"keyconfig_lefthanded", "keyconfig_righthanded", 0, 0, 64, 240},  // the zones change sides
+        {"keyconfig_lefthanded", "keyconfig_choosing", 102, 95, 140, 16},
         {"ride_standing", "ingame_menu", 0, 20, 110, 110},
         {"ride_standing", "ride_lean_forward", 40, 80, 100, 80},
         {"ride_standing", "ride_lean_back", 40, 80, 100, 80},

@@ -88,11 +88,12 @@ bool GameDriver::StepUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 void GameDriver::DrainInput() {
+    // The loop takes messages one at a time: once a message posted after the input has been taken, the
+    // input's handler has returned.
+    headless::InjectMessage(WM_NULL, 0, 0);
     while (headless::QueuedMessages() != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    // The message taken last may still be in its handler.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void GameDriver::Press(int x, int y) {

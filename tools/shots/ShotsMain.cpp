@@ -52,6 +52,7 @@ constexpr int kLeft = 0x25;
 constexpr int kUp = 0x26;
 constexpr int kRight = 0x27;
 constexpr int kDown = 0x28;
+constexpr int kSystemKey = 91;
 
 struct ControlChange {
     int step;  // the ride's physics step, the settling steps included, counted from 1
@@ -307,6 +308,12 @@ void ShotSession::OptionsPages() {
     GuiMenuScreen* options = menus.Current();
     if (TapToPage(110, 133, "keyconfig_lefthanded")) {
         Shot("keyconfig_lefthanded");
+        driver.Tap(172, 103);  // lean backward: marked, waiting for a key
+        driver.Steps(4);
+        Shot("keyconfig_choosing");
+        driver.Key(kSystemKey, true);  // a key that is never bound ends the marking
+        driver.Key(kSystemKey, false);
+        driver.Steps(2);
         TapTo(75, 164, options);
     }
     // The hand switch rebuilds the menus and shows the options again.
