@@ -1,6 +1,7 @@
 #include "menus/MenuSwitcher.h"
 
 #include <initializer_list>
+#include <mutex>
 
 #include "toolkit/MenuSounds.h"
 
@@ -51,6 +52,8 @@ void MenuSwitcher::FrameMenus(CGapiSurface& surface, DWORD flags) {
 }
 
 void MenuSwitcher::OnExitChosen() {
+    // The tap arrives on the main thread while the frame thread may be drawing the main menu's tabs.
+    std::lock_guard hold(HandOverLock());
     mainMenu.BeginLeave();
     exiting = kExiting;
 }

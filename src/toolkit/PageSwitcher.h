@@ -31,6 +31,10 @@ class PageSwitcher : public GuiElement {
     GuiMenuScreen* Previous() const { return previous; }
     int State() const { return handOver; }
 
+  protected:
+    // Held by every hand-over step; a subclass that starts a page's leave from a tap takes it too.
+    std::recursive_mutex& HandOverLock() { return lock; }
+
   private:
     // A GoTo from a tap on the main thread must not land in the middle of the frame thread's hand-over step,
     // or the page half taken over would be hidden and the new one enabled without ever being shown.
