@@ -96,11 +96,14 @@ stop() {
 
 # measure LABEL: CPU and frame rate over $seconds of the current state.
 results=()
+shot() {
+  if [[ -n "$shots" ]] && command -v import >/dev/null; then
+    import -window "$window" "$shots/$(echo "$1" | tr -c 'a-z0-9\n' '_' | cut -c1-40).png" 2>/dev/null || true
+  fi
+}
 measure() {
   local label=$1 a0 x0 p0 a1 x1 p1
-  if [[ -n "$shots" ]] && command -v import >/dev/null; then
-    import -window "$window" "$shots/$(echo "$label" | tr -c 'a-z0-9\n' '_' | cut -c1-40).png" 2>/dev/null || true
-  fi
+  shot "$label"
   a0=$(cpu_ticks "$app_pid")
   x0=$(cpu_ticks "$xvfb_pid")
   p0=$(presents)
@@ -146,11 +149,17 @@ tap 160 120 3                      # skip the intro movie
 measure "game: main menu, idle"
 # Hand-overs without end: credits, then a tap back to the main menu, again and again.
 (
+  cycle=0
   while :; do
     xdotool mousemove --window "$window" $((215 * 3)) $((194 * 3)) click 1
-    sleep 1.6
+    sleep 0.6
+    [[ $cycle -eq 0 ]] && shot "hand-over 1 main menu to credits"
+    sleep 1
     xdotool mousemove --window "$window" $((160 * 3)) $((120 * 3)) click 1
-    sleep 1.6
+    sleep 0.6
+    [[ $cycle -eq 0 ]] && shot "hand-over 2 credits to main menu"
+    sleep 1
+    cycle=$((cycle + 1))
   done
 ) &
 clicker=$!
