@@ -18,11 +18,14 @@ if [ "$which" = asan ] || [ "$which" = all ]; then
     echo "sanitized tests: address,undefined in $asan_dir"
     cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVROK_SANITIZE=address,undefined \
           -DKAVROK_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$asan_dir" -j "$jobs" >/dev/null
-    # detect_leaks: the tests end with their globals alive; leaks of the libraries below are not ours.
-    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1} \
-    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-        ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" || status=1
+    # detect_leaks=0: the programs end with their globals alive, and the libraries below (fontconfig under
+    # the data generator, SDL) keep caches to the end; leaks are valgrind's part (tools/soak.sh --valgrind).
+    # The build runs the instrumented data generators, so the options hold for it too.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    # Keep going past a target that does not build, so that every other test still runs.
+    cmake --build "$asan_dir" -j "$jobs" -- -k >/dev/null || status=1
+    ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" || status=1
 fi
 
 if [ "$which" = tsan ] || [ "$which" = all ]; then
