@@ -3,9 +3,6 @@
 #include "game/Settings.h"
 #include "toolkit/ImageLoader.h"
 
-// The program's settings, defined with its other global objects.
-extern Settings settings;
-
 namespace {
 
 constexpr const wchar_t* kCrashImagePaths[5] = {

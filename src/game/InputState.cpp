@@ -3,9 +3,6 @@
 #include "game/KeyListState.h"
 #include "game/Settings.h"
 
-// The program's settings record (defined with the other globals).
-extern Settings settings;
-
 namespace {
 
 // The stylus strips at the screen edge away from the hand that holds the device: 59 pixels wide on the right
