@@ -2,6 +2,13 @@
 
 void GuiEffect::Draw(CGapiSurface&, DWORD) {}
 
+void GuiEffect::DrawOwner(CGapiSurface& target) {
+    GuiElement* shown = owner;
+    shown->SetEffect(nullptr);
+    shown->Draw(target, 0);
+    shown->SetEffect(this);
+}
+
 void GuiElement::Load() {
     for (GuiElement* child : children) {
         child->Load();
@@ -103,6 +110,15 @@ void GuiElement::StartDisappearing() {
     for (GuiElement* child : children) {
         child->StartDisappearing();
     }
+}
+
+bool GuiElement::DrawnByEffect(CGapiSurface& target, DWORD flags) {
+    GuiEffect* current = effect;
+    if (current == nullptr) {
+        return false;
+    }
+    current->Draw(target, flags);
+    return true;
 }
 
 bool GuiElement::IsLeaveDone() {

@@ -22,6 +22,10 @@ class GuiEffect {
     virtual bool IsDone() { return true; }
 
     GuiElement* owner = nullptr;  // set by the owner's SetEffect
+
+  protected:
+    // The owner's ordinary picture, which it draws only while no effect is attached.
+    void DrawOwner(CGapiSurface& target);
 };
 
 class GuiElement : public EventListener {
@@ -60,4 +64,8 @@ class GuiElement : public EventListener {
     std::atomic<bool> enabled{true};
     std::atomic<bool> visible{true};
     std::atomic<GuiEffect*> effect{nullptr};  // not owned
+
+  protected:
+    // While an effect is set it draws the element in its place: true when it did.
+    bool DrawnByEffect(CGapiSurface& target, DWORD flags);
 };

@@ -1,5 +1,6 @@
 #include "toolkit/QRV_GuiButton.h"
 
+#include "toolkit/FrameStrip.h"
 #include "toolkit/ImageLoader.h"
 
 QRV_GuiButton::QRV_GuiButton(int x, int y, int frames) : frameCount(static_cast<std::uint32_t>(frames)) {
@@ -8,9 +9,7 @@ QRV_GuiButton::QRV_GuiButton(int x, int y, int frames) : frameCount(static_cast<
 }
 
 void QRV_GuiButton::UpdateSize() {
-    frameHeight = frameCount == 0 ? 0 : picture.GetHeight() / frameCount;
-    bounds.right = bounds.left + static_cast<LONG>(picture.GetWidth());
-    bounds.bottom = bounds.top + static_cast<LONG>(frameHeight);
+    frameHeight = FitBoundsToStrip(bounds, picture, frameCount);
 }
 
 void QRV_GuiButton::LoadImage(const wchar_t* path) {
@@ -29,12 +28,10 @@ void QRV_GuiButton::Unload() {
 }
 
 void QRV_GuiButton::Draw(CGapiSurface& target, DWORD flags) {
-    if (GuiEffect* current = effect) {
-        current->Draw(target, flags);
+    if (DrawnByEffect(target, flags)) {
         return;
     }
-    const LONG top = static_cast<LONG>(static_cast<std::uint32_t>(state) * frameHeight);
-    RECT source{0, top, static_cast<LONG>(picture.GetWidth()), top + static_cast<LONG>(frameHeight)};
+    const RECT source = StripFrameRect(picture, static_cast<std::uint32_t>(state.load()), frameHeight);
     target.BltFast(bounds.left, bounds.top, &picture, &source, 0, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/QRV_GuiSlider.h"
 
+#include "toolkit/FrameStrip.h"
 #include "toolkit/ImageLoader.h"
 
 QRV_GuiSlider::QRV_GuiSlider(int x, int y) {
@@ -9,9 +10,7 @@ QRV_GuiSlider::QRV_GuiSlider(int x, int y) {
 
 void QRV_GuiSlider::LoadImage(const wchar_t* path) {
     imageLoader.LoadImage(picture, path, 0);
-    rowHeight = picture.GetHeight() / 2;
-    bounds.right = bounds.left + static_cast<LONG>(picture.GetWidth());
-    bounds.bottom = bounds.top + static_cast<LONG>(rowHeight);
+    rowHeight = FitBoundsToStrip(bounds, picture, 2);
 }
 
 void QRV_GuiSlider::Unload() {
@@ -19,17 +18,15 @@ void QRV_GuiSlider::Unload() {
 }
 
 void QRV_GuiSlider::DrawRows(CGapiSurface& target, DWORD flags, const GapiBltEffects* fx) {
-    const LONG width = static_cast<LONG>(picture.GetWidth());
-    const LONG row = static_cast<LONG>(rowHeight);
-    RECT empty{0, 0, width, row};
+    const RECT empty = StripFrameRect(picture, 0, rowHeight);
     target.BltFast(bounds.left, bounds.top, &picture, &empty, flags, fx);
-    RECT full{0, row, static_cast<LONG>(value * width), 2 * row};
+    RECT full = StripFrameRect(picture, 1, rowHeight);
+    full.right = static_cast<LONG>(value * static_cast<LONG>(picture.GetWidth()));
     target.BltFast(bounds.left, bounds.top, &picture, &full, flags, fx);
 }
 
 void QRV_GuiSlider::Draw(CGapiSurface& target, DWORD flags) {
-    if (GuiEffect* current = effect) {
-        current->Draw(target, flags);
+    if (DrawnByEffect(target, flags)) {
         return;
     }
     DrawRows(target, 0, nullptr);

@@ -1,5 +1,6 @@
 #include "toolkit/QRV_GuiSwitch.h"
 
+#include "toolkit/FrameStrip.h"
 #include "toolkit/ImageLoader.h"
 
 QRV_GuiSwitch::QRV_GuiSwitch(int x, int y) {
@@ -9,9 +10,7 @@ QRV_GuiSwitch::QRV_GuiSwitch(int x, int y) {
 
 void QRV_GuiSwitch::LoadImage(const wchar_t* path) {
     imageLoader.LoadImage(picture, path, 0);
-    frameHeight = picture.GetHeight() / 4;
-    bounds.right = bounds.left + static_cast<LONG>(picture.GetWidth());
-    bounds.bottom = bounds.top + static_cast<LONG>(frameHeight);
+    frameHeight = FitBoundsToStrip(bounds, picture, 4);
 }
 
 void QRV_GuiSwitch::Unload() {
@@ -19,14 +18,12 @@ void QRV_GuiSwitch::Unload() {
 }
 
 void QRV_GuiSwitch::DrawFrame(CGapiSurface& target, DWORD flags, const GapiBltEffects* fx) {
-    const LONG top = static_cast<LONG>(static_cast<std::uint32_t>(frame) * frameHeight);
-    RECT source{0, top, static_cast<LONG>(picture.GetWidth()), top + static_cast<LONG>(frameHeight)};
+    const RECT source = StripFrameRect(picture, static_cast<std::uint32_t>(frame.load()), frameHeight);
     target.BltFast(bounds.left, bounds.top, &picture, &source, flags, fx);
 }
 
 void QRV_GuiSwitch::Draw(CGapiSurface& target, DWORD flags) {
-    if (GuiEffect* current = effect) {
-        current->Draw(target, flags);
+    if (DrawnByEffect(target, flags)) {
         return;
     }
     DrawFrame(target, 0, nullptr);

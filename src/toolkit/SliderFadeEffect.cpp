@@ -30,14 +30,6 @@ void SliderFadeEffect::Blend(CGapiSurface& target) {
     slider->DrawRows(target, BLTFAST_OPACITY, &fx);
 }
 
-void SliderFadeEffect::DrawOwner(CGapiSurface& target) {
-    // The owner draws its ordinary picture only while no effect is attached.
-    GuiElement* slider = owner;
-    slider->SetEffect(nullptr);
-    slider->Draw(target, 0);
-    slider->SetEffect(this);
-}
-
 void SliderFadeEffect::Draw(CGapiSurface& target, DWORD) {
     switch (state) {
         case 1:

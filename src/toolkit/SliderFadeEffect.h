@@ -25,5 +25,4 @@ class SliderFadeEffect : public GuiEffect {
 
   private:
     void Blend(CGapiSurface& target);
-    void DrawOwner(CGapiSurface& target);
 };

@@ -65,13 +65,6 @@ void SwitchSlideEffect::Blend(CGapiSurface& target) {
     sw->DrawFrame(target, BLTFAST_OPACITY, &fx);
 }
 
-void SwitchSlideEffect::DrawOwner(CGapiSurface& target) {
-    GuiElement* sw = owner;
-    sw->SetEffect(nullptr);
-    sw->Draw(target, 0);
-    sw->SetEffect(this);
-}
-
 void SwitchSlideEffect::Draw(CGapiSurface& target, DWORD) {
     switch (state) {
         case 1:

@@ -38,5 +38,4 @@ class SwitchSlideEffect : public GuiEffect {
   private:
     void PrepareSlideIn();
     void Blend(CGapiSurface& target);
-    void DrawOwner(CGapiSurface& target);
 };
