@@ -87,35 +87,33 @@ void GameSounds::SetTargetHigh() {
 void GameSounds::Update() {
     Hold hold(lock);
     const bool toHigh = engineTarget == kRunningHigh;
+    const auto playNext = [this](SoundSample& sample, int loop, std::int32_t next) {
+        sample.PlayOnVoice(loop, engineVoice);
+        engineState = next;
+    };
     switch (engineState) {
         case kIdling:
             if (toHigh) {
-                revUp.PlayOnVoice(0, engineVoice);
-                engineState = kRevvingUp;
+                playNext(revUp, 0, kRevvingUp);
             }
             break;
         case kRevvingUp:
             if (!toHigh) {
-                revDown.PlayOnVoice(0, engineVoice);
-                engineState = kRevvingDown;
+                playNext(revDown, 0, kRevvingDown);
             } else if (!revUp.IsPlaying()) {
-                high.PlayOnVoice(1, engineVoice);
-                engineState = kRunningHigh;
+                playNext(high, 1, kRunningHigh);
             }
             break;
         case kRunningHigh:
             if (!toHigh) {
-                revDown.PlayOnVoice(0, engineVoice);
-                engineState = kRevvingDown;
+                playNext(revDown, 0, kRevvingDown);
             }
             break;
         case kRevvingDown:
             if (toHigh) {
-                revUp.PlayOnVoice(0, engineVoice);
-                engineState = kRevvingUp;
+                playNext(revUp, 0, kRevvingUp);
             } else if (!revDown.IsPlaying()) {
-                idle.PlayOnVoice(1, engineVoice);
-                engineState = kIdling;
+                playNext(idle, 1, kIdling);
             }
             break;
         default:
@@ -143,26 +141,21 @@ void GameSounds::Horn() {
 }
 
 std::int32_t GameSounds::State() {
-    Hold hold(lock);
-    return engineState;
+    return Locked(engineState);
 }
 
 std::int32_t GameSounds::Target() {
-    Hold hold(lock);
-    return engineTarget;
+    return Locked(engineTarget);
 }
 
 std::uint8_t GameSounds::EngineVoice() {
-    Hold hold(lock);
-    return engineVoice;
+    return Locked(engineVoice);
 }
 
 std::uint8_t GameSounds::GroanVoice() {
-    Hold hold(lock);
-    return groanVoice;
+    return Locked(groanVoice);
 }
 
 std::uint8_t GameSounds::HornVoice() {
-    Hold hold(lock);
-    return hornVoice;
+    return Locked(hornVoice);
 }

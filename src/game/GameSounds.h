@@ -3,6 +3,7 @@
 // throttle is held and revs down when it is let go; a groan at a crash; the air horn when a retry is used.
 
 #include <cstdint>
+#include <mutex>
 
 #include "platform/Threading.h"
 #include "sound/SoundSample.h"
@@ -52,6 +53,12 @@ class GameSounds {
 
   private:
     void StopVoices();
+    // A field read under the lock.
+    template <typename T>
+    T Locked(const T& field) {
+        std::lock_guard<platform::CriticalSection> hold(lock);
+        return field;
+    }
     // Plays sample once on voice, or on a new voice that then becomes voice.
     static void PlayOnReservedVoice(SoundSample& sample, std::uint8_t& voice);
 
