@@ -42,17 +42,6 @@ constexpr int kWidth = 1200;
 constexpr int kHeight = 300;
 constexpr int kFinish = 1100;
 
-void SaveMask(const fs::path& file, const fixture::MaskImage& mask) {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(mask.width) * mask.height * 3);
-    for (std::size_t i = 0; i < mask.pixels.size(); ++i) {
-        const COLORREF c = Gapi565ToRgb(mask.pixels[i]);
-        rgb[i * 3] = static_cast<std::uint8_t>(c & 0xFF);
-        rgb[i * 3 + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
-        rgb[i * 3 + 2] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
-    }
-    ASSERT_TRUE(platform::SavePng(file, mask.width, mask.height, rgb.data(), mask.width * 3));
-}
-
 struct RideEnd {
     int retries;
     bool verdict;
@@ -73,9 +62,9 @@ class GameScreenTest : public ::testing::Test {
         const fixture::MaskImage mask = fixture::MakeTrackMask(kWidth, kHeight, [](int) { return 250; },
                                                                fixture::kWhite, {100, 600, kFinish});
         fs::create_directories(Folder());
-        SaveMask(Folder() / "alpha.png", mask);
-        SaveMask(Folder() / "fore.png", mask);
-        SaveMask(Folder() / "back.png", mask);
+        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "alpha.png"));
+        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "fore.png"));
+        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "back.png"));
     }
     static void TearDownTestSuite() { fs::remove_all(Folder()); }
     static fs::path Folder() {
