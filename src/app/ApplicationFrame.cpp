@@ -1,10 +1,10 @@
 #include "app/ApplicationFrame.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "core/FixedText.h"
 #include "platform/MessageBox.h"
 #include "platform/System.h"
 
@@ -30,13 +30,6 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return frame->HandleWindowMessage(window, message, wParam, lParam);
 }
 
-template <std::size_t N>
-void CopyText(wchar_t (&target)[N], std::wstring_view text) {
-    const std::size_t count = std::min(text.size(), N - 1);
-    text.copy(target, count);
-    target[count] = L'\0';
-}
-
 }  // namespace
 
 ApplicationFrame::ApplicationFrame(const FrameConfig& config_)
@@ -44,7 +37,7 @@ ApplicationFrame::ApplicationFrame(const FrameConfig& config_)
     errorText[0] = L'\0';
     windowClassName[0] = L'\0';
     if (config.title != nullptr) {
-        CopyText(windowClassName, std::wstring(config.title) + L" WndCls");
+        CopyCut(windowClassName, std::wstring(config.title) + L" WndCls");
     }
 }
 
@@ -116,7 +109,7 @@ HRESULT ApplicationFrame::SetErrorText(const wchar_t* text, HRESULT code) {
         }
     }
     std::lock_guard<std::mutex> hold(errorTextLock);
-    CopyText(errorText, built);
+    CopyCut(errorText, built);
     return result;
 }
 

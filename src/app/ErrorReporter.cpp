@@ -1,10 +1,10 @@
 #include "app/ErrorReporter.h"
 
-#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/FixedText.h"
 #include "drawkit/CGapiSurface.h"
 
 namespace {
@@ -50,10 +50,7 @@ std::wstring FillName(std::wstring_view pattern, std::wstring_view name) {
 }
 
 void CopyLine(wchar_t (&line)[ErrorReporter::kLineLength], const wchar_t* text) {
-    const std::wstring_view source = text ? std::wstring_view(text) : std::wstring_view();
-    const std::size_t count = std::min(source.size(), ErrorReporter::kLineLength - 1);
-    source.copy(line, count);
-    line[count] = L'\0';
+    CopyCut(line, text ? std::wstring_view(text) : std::wstring_view());
 }
 
 }  // namespace
