@@ -504,7 +504,9 @@ TEST_F(FreshData, DefaultSettingsHoldEveryKeyInKeyEqualsValueForm) {
         {"rear_spring", "1.000000"},
         {"front_spring", "1.000000"},
         {"engine", "0.800000"},
-        {"driver_speed", "0.714286"},
+        // 5/7 to the float's last bit, as the default adjustments give it: the solution rides of the
+        // tracks and a fresh player's bike then behave alike.
+        {"driver_speed", "0.71428573"},
         {"cheat", "0"},
         {"right_handed", "0"},
         {"dither", "0"},
