@@ -2,29 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr float kRollingResistance = 0.002f;
-
-}  // namespace
-
-void Wheel::Step() {
-    MassPoint::Step();
-    angle = angle + spin;
-    Brake(kRollingResistance);
-}
-
-void Wheel::Brake(float amount) {
-    const float magnitude = static_cast<float>(std::fabs(static_cast<double>(spin)));
-    if (magnitude < amount) {
-        spin = 0.0f;
-    } else if (spin > 0.0f) {
-        spin = spin - amount;
-    } else {
-        spin = spin + amount;
-    }
-}
-
 void Wheel::ApplyTraction(Vector2 t, float grip) {
     const float s = spin * radius;
     const float d = dot(t, velocity);
