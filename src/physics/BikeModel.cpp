@@ -1,5 +1,15 @@
 #include "physics/BikeModel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kWheelRadius = 11.0f;
@@ -11,6 +21,214 @@ constexpr float kBalanceAidDivisor = 30.0f;
 
 Vector2 Pixel(int x, int y) {
     return Vector2(static_cast<float>(x), static_cast<float>(y));
+}
+
+// The springs of a step, applied as a batch with the same bits as Spring::Apply on each in turn.
+//
+// Springs change velocities only, so what depends on positions and masses alone (the length, the unit
+// direction, the stretch force, the mass shares) is the same whether it is computed right before each
+// spring or for all of them first. That part is computed four springs at a time, each lane with the same
+// IEEE single operations as the scalar code; the velocity chain from one spring to the next stays in order.
+
+// The points a spring can join.
+enum PointId : std::uint8_t {
+    kRearWheel,
+    kFrontWheel,
+    kCentre,
+    kFrontFrame,
+    kRearFrame,
+    kFrontAnchor,
+    kRearAnchor,
+    kHead,
+    kHip,
+    kFoot,
+    kHand,
+};
+
+struct SpringLink {
+    std::uint8_t spring;
+    PointId a;  // the spring's first end
+    PointId b;
+};
+
+// Riding: the bike proper, then the rider held to it.
+constexpr SpringLink kRidingOrder[] = {
+    {4, kCentre, kFrontFrame},
+    {5, kRearFrame, kCentre},
+    {6, kFrontFrame, kRearFrame},
+    {7, kFrontWheel, kFrontAnchor},
+    {8, kFrontFrame, kFrontAnchor},
+    {9, kRearWheel, kRearAnchor},
+    {10, kRearFrame, kRearAnchor},
+    {2, kFrontWheel, kCentre},
+    {3, kRearWheel, kCentre},
+    {0, kFrontWheel, kFrontFrame},
+    {1, kRearWheel, kRearFrame},
+    {17, kCentre, kHip},
+    {15, kHead, kHip},
+    {16, kHead, kCentre},
+    {11, kFrontAnchor, kHead},
+    {12, kRearAnchor, kHead},
+    {13, kFrontAnchor, kHip},
+    {14, kRearAnchor, kHip},
+};
+
+// Crashed: the same bike, then the rider on its own feet and hands.
+constexpr SpringLink kCrashedOrder[] = {
+    {4, kCentre, kFrontFrame},
+    {5, kRearFrame, kCentre},
+    {6, kFrontFrame, kRearFrame},
+    {7, kFrontWheel, kFrontAnchor},
+    {8, kFrontFrame, kFrontAnchor},
+    {9, kRearWheel, kRearAnchor},
+    {10, kRearFrame, kRearAnchor},
+    {2, kFrontWheel, kCentre},
+    {3, kRearWheel, kCentre},
+    {0, kFrontWheel, kFrontFrame},
+    {1, kRearWheel, kRearFrame},
+    {17, kFoot, kHip},
+    {18, kHand, kHead},
+    {15, kHead, kHip},
+    {16, kHead, kFoot},
+    {15, kHead, kHand},
+};
+
+template <PointId P>
+MassPoint& Point(BikeModel& m) {
+    if constexpr (P == kRearWheel) {
+        return m.rearWheel;
+    } else if constexpr (P == kFrontWheel) {
+        return m.frontWheel;
+    } else if constexpr (P == kCentre) {
+        return m.centrePoint;
+    } else if constexpr (P == kFrontFrame) {
+        return m.frontFramePoint;
+    } else if constexpr (P == kRearFrame) {
+        return m.rearFramePoint;
+    } else if constexpr (P == kFrontAnchor) {
+        return m.frontAnchor;
+    } else if constexpr (P == kRearAnchor) {
+        return m.rearAnchor;
+    } else if constexpr (P == kHead) {
+        return m.headPoint;
+    } else if constexpr (P == kHip) {
+        return m.hipPoint;
+    } else if constexpr (P == kFoot) {
+        return m.footPoint;
+    } else {
+        return m.handPoint;
+    }
+}
+
+// Four lanes of floats: +, -, * and / are the IEEE single operations lane by lane.
+typedef float Lanes __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = 4;
+
+Lanes Load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void Store(float* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The correctly rounded root of each lane, as std::sqrt gives it.
+Lanes SquareRoot(Lanes v) {
+#if defined(__SSE__)
+    return reinterpret_cast<Lanes>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
+#else
+    for (std::size_t i = 0; i < kLanes; ++i) {
+        v[i] = std::sqrt(v[i]);
+    }
+    return v;
+#endif
+}
+
+constexpr Lanes Splat(float f) {
+    return Lanes{f, f, f, f};
+}
+
+template <std::size_t N>
+struct SpringGeometry {
+    static constexpr std::size_t kPadded = (N + kLanes - 1) / kLanes * kLanes;
+    alignas(16) float dx[kPadded];
+    alignas(16) float dy[kPadded];
+    alignas(16) float len[kPadded];
+    alignas(16) float unitX[kPadded];
+    alignas(16) float unitY[kPadded];
+    alignas(16) float stretch[kPadded];
+    alignas(16) float shareA[kPadded];  // a's velocity change goes with b's mass
+    alignas(16) float shareB[kPadded];
+};
+
+template <const auto& Order, std::size_t... I>
+void ApplySpringOrder(BikeModel& m, std::index_sequence<I...>) {
+    constexpr std::size_t N = sizeof...(I);
+    using Geometry = SpringGeometry<N>;
+    constexpr std::size_t P = Geometry::kPadded;
+    Geometry g;
+    alignas(16) float rest[P], stiffness[P], massA[P], massB[P];
+    ((g.dx[I] = Point<Order[I].a>(m).position.x - Point<Order[I].b>(m).position.x), ...);
+    ((g.dy[I] = Point<Order[I].a>(m).position.y - Point<Order[I].b>(m).position.y), ...);
+    ((rest[I] = m.springs[Order[I].spring].restLength), ...);
+    ((stiffness[I] = m.springs[Order[I].spring].stiffness), ...);
+    ((massA[I] = Point<Order[I].a>(m).mass), ...);
+    ((massB[I] = Point<Order[I].b>(m).mass), ...);
+    // Lanes past the last spring: a unit length between unit masses, never used.
+    for (std::size_t i = N; i < P; ++i) {
+        g.dx[i] = 1.0f;
+        g.dy[i] = 0.0f;
+        rest[i] = 1.0f;
+        stiffness[i] = 0.0f;
+        massA[i] = 1.0f;
+        massB[i] = 1.0f;
+    }
+
+    // Spring::Apply's operations that need no velocity, in its order.
+    for (std::size_t i = 0; i < P; i += kLanes) {
+        const Lanes x = Load(g.dx + i);
+        const Lanes y = Load(g.dy + i);
+        const Lanes xx = x * x;  // length(d)
+        const Lanes yy = y * y;
+        const Lanes len = SquareRoot(xx + yy);
+        Store(g.len + i, len);
+        Store(g.stretch + i, (len - Load(rest + i)) * Load(stiffness + i));
+        const Lanes r = Splat(1.0f) / len;  // d / len: one reciprocal, then two products
+        Store(g.unitX + i, r * x);
+        Store(g.unitY + i, r * y);
+        const Lanes a = Load(massA + i);
+        const Lanes b = Load(massB + i);
+        const Lanes rm = Splat(1.0f) / ((a + b) * Splat(0.5f));
+        Store(g.shareA + i, b * rm);
+        Store(g.shareB + i, a * rm);
+    }
+
+    // The velocity chain, spring after spring.
+    const auto chain = [&](auto i, MassPoint& a, MassPoint& b, const Spring& s) {
+        if (g.len[i] == 0.0f) {
+            return;  // ends that coincide exactly
+        }
+        const float vx = a.velocity.x - b.velocity.x;
+        const float vy = a.velocity.y - b.velocity.y;
+        const float separating = (vy * g.dy[i]) + (vx * g.dx[i]);  // dot(v, d)
+        float f = (s.damping * separating) / g.len[i] + g.stretch[i];
+        const float limited = std::min(f, s.maxForce);  // a minimum and a select: no jump
+        f = separating > 0.0f ? limited : f;
+        const float fx = g.unitX[i] * f;
+        const float fy = g.unitY[i] * f;
+        a.velocity.x = a.velocity.x - fx * g.shareA[i];
+        a.velocity.y = a.velocity.y - fy * g.shareA[i];
+        b.velocity.x = b.velocity.x + fx * g.shareB[i];
+        b.velocity.y = b.velocity.y + fy * g.shareB[i];
+    };
+    (chain(I, Point<Order[I].a>(m), Point<Order[I].b>(m), m.springs[Order[I].spring]), ...);
+}
+
+template <const auto& Order>
+void ApplySpringOrder(BikeModel& m) {
+    ApplySpringOrder<Order>(m, std::make_index_sequence<std::size(Order)>());
 }
 
 }  // namespace
@@ -122,34 +340,12 @@ void BikeModel::ApplyControls(bool accelerate, bool brake, bool leanForward, boo
 void BikeModel::PhysicsStep() {
     posture.Apply();
 
-    // The bike proper, the same in both states.
-    springs[4].Apply(centrePoint, frontFramePoint);
-    springs[5].Apply(rearFramePoint, centrePoint);
-    springs[6].Apply(frontFramePoint, rearFramePoint);
-    springs[7].Apply(frontWheel, frontAnchor);
-    springs[8].Apply(frontFramePoint, frontAnchor);
-    springs[9].Apply(rearWheel, rearAnchor);
-    springs[10].Apply(rearFramePoint, rearAnchor);
-    springs[2].Apply(frontWheel, centrePoint);
-    springs[3].Apply(rearWheel, centrePoint);
-    springs[0].Apply(frontWheel, frontFramePoint);
-    springs[1].Apply(rearWheel, rearFramePoint);
-
-    // The rider: held to the bike while riding, loose with its own feet and hands after a crash.
+    // The bike proper, the same in both states, then the rider: held to the bike while riding, on its own
+    // feet and hands after a crash.
     if (!crashed) {
-        springs[17].Apply(centrePoint, hipPoint);
-        springs[15].Apply(headPoint, hipPoint);
-        springs[16].Apply(headPoint, centrePoint);
-        springs[11].Apply(frontAnchor, headPoint);
-        springs[12].Apply(rearAnchor, headPoint);
-        springs[13].Apply(frontAnchor, hipPoint);
-        springs[14].Apply(rearAnchor, hipPoint);
+        ApplySpringOrder<kRidingOrder>(*this);
     } else {
-        springs[17].Apply(footPoint, hipPoint);
-        springs[18].Apply(handPoint, headPoint);
-        springs[15].Apply(headPoint, hipPoint);
-        springs[16].Apply(headPoint, footPoint);
-        springs[15].Apply(headPoint, handPoint);
+        ApplySpringOrder<kCrashedOrder>(*this);
     }
 
     if (!crashed) {
