@@ -1,5 +1,8 @@
 #include "physics/TrackCollider.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "physics/LengthLimit.h"
 #include "physics/Matrix3.h"
 
@@ -10,34 +13,54 @@ constexpr int kMaxWheelPushes = 20;
 constexpr float kPointPush = 0.4f;
 constexpr int kMaxPointPushes = 10;
 constexpr int kSampleSpacing = 4;
+constexpr int kBikeWheelReach = 11;  // the radius of both wheels of the bike, in whole pixels
 
 Vector2 PushStep(const Matrix3& turn, Vector2 tangent) {
     const Vector2 n = transform(turn, tangent);
     return n * kWheelPush;
 }
 
-// The contact search of one wheel position. Samples that do not touch add nothing to the sum of tangents:
-// adding +0 leaves every sum as it is (a sum that starts at +0 never becomes -0), and the select keeps the
-// loop free of jumps that the ground's shape would make hard to predict.
+// Keeps f where mask is all ones and gives +0 where it is zero.
+float Masked(float f, std::uint32_t mask) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) & mask);
+}
+
+// One sample of the contact search at horizontal offset o. Samples that do not touch add +0 to the sum of
+// tangents, which leaves every sum as it is (a sum that starts at +0 never becomes -0); masking instead of a
+// jump keeps the search free of branches that the ground's shape would make hard to predict.
+inline void Sample(const TrackColumns::ColumnView& columns, Vector2 centre, int o, const LengthLimit& radius,
+                   Vector2& sum, std::uint32_t& touching) {
+    const float sx = centre.x - static_cast<float>(o);
+    const TrackColumn& column = columns.At(sx);
+    const float ground = static_cast<float>(column.groundHeight);
+    // Ground above the centre (a wall ahead) gives a sample level with the centre.
+    const float sy = ground < centre.y ? centre.y : ground;
+    // length(s - centre) <= radius
+    const float dx = sx - centre.x;
+    const float dy = sy - centre.y;
+    const float xx = dx * dx;
+    const float yy = dy * dy;
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(radius.Within(xx + yy));
+    sum.x = sum.x + Masked(column.tangent.x, mask);
+    sum.y = sum.y + Masked(column.tangent.y, mask);
+    touching |= mask;
+}
+
+// The contact search of one wheel position: samples from -reach to +reach in steps of 4.
 bool SearchContact(const TrackColumns::ColumnView& columns, Vector2 centre, int reach,
                    const LengthLimit& radius, Vector2& tangent) {
     Vector2 sum(0.0f, 0.0f);
-    int touching = 0;
-    for (int o = -reach; o <= reach; o += kSampleSpacing) {
-        const float sx = centre.x - static_cast<float>(o);
-        const TrackColumn& column = columns.At(sx);
-        const float ground = static_cast<float>(column.groundHeight);
-        // Ground above the centre (a wall ahead) gives a sample level with the centre.
-        const float sy = ground < centre.y ? centre.y : ground;
-        // length(s - centre) <= radius
-        const float dx = sx - centre.x;
-        const float dy = sy - centre.y;
-        const float xx = dx * dx;
-        const float yy = dy * dy;
-        const bool touches = radius.Within(xx + yy);
-        sum.x = sum.x + (touches ? column.tangent.x : 0.0f);
-        sum.y = sum.y + (touches ? column.tangent.y : 0.0f);
-        touching += touches ? 1 : 0;
+    std::uint32_t touching = 0;
+    if (reach == kBikeWheelReach) {
+        // The bike's wheels, with the six offsets laid out by the compiler.
+#pragma GCC unroll 6
+        for (int o = -kBikeWheelReach; o <= kBikeWheelReach; o += kSampleSpacing) {
+            Sample(columns, centre, o, radius, sum, touching);
+        }
+    } else {
+        for (int o = -reach; o <= reach; o += kSampleSpacing) {
+            Sample(columns, centre, o, radius, sum, touching);
+        }
     }
     if (touching == 0) {
         return false;
