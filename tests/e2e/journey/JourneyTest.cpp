@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ struct Step {
     std::function<bool(ScriptedPlayer&)> arrived;
     std::function<void(ScriptedPlayer&)> check = nullptr;  // further expectations at the stop
     int settleLimit = 150;
+    // false for the ride: its picture follows the physics bit for bit (pinned by the physics' own trace
+    // tests), so a ride stop checks the overlay it draws instead of the whole screen.
+    bool wholePicture = true;
 };
 
 std::function<void(ScriptedPlayer&)> TapAt(Point p) {
@@ -138,6 +142,33 @@ void QuitFromPauseMenu(ScriptedPlayer& p) {
     p.Tap(kRideQuit.x, kRideQuit.y);
 }
 
+fs::path GameFolder();
+
+// The share of pixels in columns [left, right) that two frames have in common.
+double ColumnsAlike(const platform::headless::Frame& a, const platform::headless::Frame& b, int left,
+                    int right) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty())
+        return 0.0;
+    std::size_t same = 0, all = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = left; x < right; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * a.width + x;
+            same += a.pixels[i] == b.pixels[i];
+            ++all;
+        }
+    }
+    return static_cast<double>(same) / static_cast<double>(all);
+}
+
+// The overlay of a ride: the crash count picture in the top left corner, whatever the track behind it.
+void ExpectCrashCountShown(ScriptedPlayer& p, int crashes) {
+    static const wchar_t* const kFiles[] = {L"score_0.png", L"score_1.png", L"score_2.png", L"score_3.png",
+                                            L"score_5.png"};
+    const double shown =
+        PictureShown(p.Screen(), GameFolder() / "gfx" / "game" / "info" / kFiles[crashes], 0, 0);
+    EXPECT_EQ(shown, 1.0) << "the overlay shows " << crashes << " crashes";
+}
+
 fs::path GameFolder() {
     return platform::ExecutableFolder();
 }
@@ -200,19 +231,37 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
 
     // The ride: the bike settles at the start; throttle and leaning back flip it over.
     add({"ride_start", TapAt(kIntroGo), Riding,
-         [](ScriptedPlayer& p) { EXPECT_EQ(p.App().game.hud.crashCount, 0); }, 40});
+         [](ScriptedPlayer& p) {
+             EXPECT_EQ(p.App().game.hud.crashCount, 0);
+             ExpectCrashCountShown(p, 0);
+         },
+         40, false});
     add({"ride_crash",
          [](ScriptedPlayer& p) {
              RideUntilCrash(p);
              p.Frames(10);
          },
-         [](ScriptedPlayer& p) { return Riding(p) && p.App().game.hud.crashCount == 1; }, nullptr, 0});
-    add({"ride_in_game_menu", TapAt(kRideMenuSide),
+         [](ScriptedPlayer& p) { return Riding(p) && p.App().game.hud.crashCount == 1; },
+         [](ScriptedPlayer& p) { ExpectCrashCountShown(p, 1); }, 0, false});
+    // The menu slides in over the left side; the paused world on the right stays as it was when it opened.
+    auto menuOpened = std::make_shared<platform::headless::Frame>();
+    add({"ride_in_game_menu",
+         [menuOpened](ScriptedPlayer& p) {
+             p.Tap(kRideMenuSide.x, kRideMenuSide.y);
+             *menuOpened = p.Screen();
+         },
          [](ScriptedPlayer& p) { return Riding(p) && p.App().game.hud.menuVisible; },
-         [](ScriptedPlayer& p) { EXPECT_TRUE(p.App().game.world.paused) << "the open menu pauses the ride"; },
-         30});
+         [menuOpened](ScriptedPlayer& p) {
+             EXPECT_TRUE(p.App().game.world.paused) << "the open menu pauses the ride";
+             const auto now = p.Screen();
+             EXPECT_LT(ColumnsAlike(now, *menuOpened, 0, 100), 0.5)
+                 << "the menu has slid in over the left side";
+             EXPECT_GT(ColumnsAlike(now, *menuOpened, 200, 320), 0.99) << "the paused world stands still";
+         },
+         30, false});
     add({"ride_restarted", TapAt(kRideRestart),
-         [](ScriptedPlayer& p) { return Riding(p) && p.App().game.hud.crashCount == 0; }, nullptr, 0});
+         [](ScriptedPlayer& p) { return Riding(p) && p.App().game.hud.crashCount == 0; },
+         [](ScriptedPlayer& p) { ExpectCrashCountShown(p, 0); }, 0, false});
     add({"ride_continued",
          [](ScriptedPlayer& p) {
              if (!p.App().game.hud.menuVisible)
@@ -226,7 +275,7 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
          [](ScriptedPlayer& p) {
              return Riding(p) && !p.App().game.hud.menuVisible && !p.App().game.world.paused;
          },
-         nullptr, 0});
+         nullptr, 0, false});
     add({"level_end_after_quit", QuitFromPauseMenu, OnPage(End()), [](ScriptedPlayer&) {
              const fs::path replay = GameFolder() / "replay";
              ASSERT_TRUE(fs::exists(replay)) << "the ride's replay is written beside the executable";
@@ -250,15 +299,20 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
                  changed = corner() != first;
              }
              EXPECT_TRUE(changed) << "the replay icon blinks";
+             const fs::path icon = GameFolder() / "gui" / "replay.png";
+             const double shown = std::max(PictureShown(p.Screen(), icon, 280, 0, 0, 16),
+                                           PictureShown(p.Screen(), icon, 280, 0, 16, 16));
+             EXPECT_EQ(shown, 1.0) << "one half of the replay icon is shown";
          },
-         10});
+         10, false});
     add({"level_end_after_replay",
          [](ScriptedPlayer& p) { p.FramesUntil([&p] { return OnPage(End())(p); }, 3000); }, OnPage(End())});
     add({"level_choice_after_ok", TapAt(kEndOk), OnPage(Choice())});
     add({"play_menu_after_ride", TapAt(kBack), OnPage(Play())});
     // An extra track: ridden from the browser, which the level end's ok leads back to.
     add({"extra_tracks_before_ride", TapAt(kPlayExtraTracks), OnPage(ExtraTracks())});
-    add({"ride_extra_track", TapAt(kIntroGo), Riding, nullptr, 40});
+    add({"ride_extra_track", TapAt(kIntroGo), Riding, [](ScriptedPlayer& p) { ExpectCrashCountShown(p, 0); },
+         40, false});
     add({"level_end_after_extra_track", QuitFromPauseMenu, OnPage(End())});
     add({"extra_tracks_after_ok", TapAt(kEndOk), OnPage(ExtraTracks())});
     add({"play_menu_after_extra_track", TapAt(kBack), OnPage(Play())});
@@ -272,7 +326,8 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
     // A championship race given up from the pause menu is lost: the level end's ok leads to the play menu.
     add({"level_choice_championship_again", TapAt(kPlayChampionship), OnPage(Choice())});
     add({"level_intro_race_in_progress", TapAt(TrackCell(0)), OnPage(Intro())});
-    add({"ride_championship", TapAt(kIntroGo), Riding, nullptr, 40});
+    add({"ride_championship", TapAt(kIntroGo), Riding, [](ScriptedPlayer& p) { ExpectCrashCountShown(p, 0); },
+         40, false});
     add({"level_end_championship_lost", QuitFromPauseMenu, OnPage(End()),
          [](ScriptedPlayer& p) { EXPECT_FALSE(p.Menus().levelEnd.rideWon); }});
     add({"play_menu_after_lost_race", TapAt(kEndOk), OnPage(Play())});
@@ -368,7 +423,7 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
              p.Hold('A', false);
              EXPECT_GT(camera.OffsetX(), start + 20) << "the key bound to accelerate drives the bike";
          },
-         40});
+         40, false});
     add({"ride_after_minimize",
          [](ScriptedPlayer& p) {
              ASSERT_TRUE(p.Minimize()) << "minimising pauses the game";
@@ -377,7 +432,7 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
              EXPECT_EQ(platform::headless::FlipCount(), flips) << "no frame is drawn while minimised";
              EXPECT_TRUE(p.Restore()) << "restoring the window resumes the game";
          },
-         [](ScriptedPlayer& p) { return Riding(p) && p.App().IsActive(); }, nullptr, 0});
+         [](ScriptedPlayer& p) { return Riding(p) && p.App().IsActive(); }, nullptr, 0, false});
     add({"level_end_after_second_ride", QuitFromPauseMenu, OnPage(End())});
     add({"level_choice_after_second_ride", TapAt(kEndOk), OnPage(Choice())});
     add({"play_menu_after_second_ride", TapAt(kBack), OnPage(Play())});
@@ -408,6 +463,8 @@ TEST(Journey, NewPlayerWalksTheMenusRidesWatchesTheReplayAndExits) {
             player.Settle(step.settleLimit);
         if (step.check)
             step.check(player);
+        if (!step.wholePicture)
+            continue;
         const ScreenCheck::Result seen = screens.Compare(step.name, player.Screen());
         EXPECT_TRUE(seen.matches) << seen.message;
         if (!seen.message.empty() && seen.matches)

@@ -71,10 +71,25 @@ ScreenCheck::Result ScreenCheck::Compare(const std::string& name,
                        "; saved " + actual.string() + " and " + diffFile.string()};
 }
 
-double Likeness(const platform::headless::Frame& a, const platform::headless::Frame& b) {
-    if (a.pixels.size() != b.pixels.size() || a.pixels.empty())
+double PictureShown(const platform::headless::Frame& frame, const std::filesystem::path& file, int x, int y,
+                    int top, int height) {
+    platform::DecodedImage picture;
+    if (platform::DecodeImageFile(file, &picture) != platform::DecodeResult::Ok)
         return 0.0;
-    std::size_t same = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) same += a.pixels[i] == b.pixels[i];
-    return static_cast<double>(same) / static_cast<double>(a.pixels.size());
+    if (height < 0)
+        height = picture.height - top;
+    constexpr std::uint16_t kKey = 0xF81F;
+    std::size_t counted = 0, same = 0;
+    for (int row = top; row < top + height && row < picture.height; ++row) {
+        for (int column = 0; column < picture.width; ++column) {
+            const std::uint16_t want =
+                To565(&picture.rgba[(static_cast<std::size_t>(row) * picture.width + column) * 4]);
+            const int fx = x + column, fy = y + row - top;
+            if (want == kKey || fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height)
+                continue;
+            ++counted;
+            same += frame.pixels[static_cast<std::size_t>(fy) * frame.width + fx] == want;
+        }
+    }
+    return counted ? static_cast<double>(same) / static_cast<double>(counted) : 0.0;
 }

@@ -26,5 +26,7 @@ class ScreenCheck {
     std::filesystem::path output;
 };
 
-// The share of pixels two frames have in common, 0 to 1.
-double Likeness(const platform::headless::Frame& a, const platform::headless::Frame& b);
+// The share of a picture file's pixels (rows top to top + height - 1, magenta ones left out as the colour
+// key) that the frame shows unchanged with the picture's row top at (x, y); 0 when the file cannot be read.
+double PictureShown(const platform::headless::Frame& frame, const std::filesystem::path& file, int x, int y,
+                    int top = 0, int height = -1);
