@@ -19,8 +19,8 @@ CGapiDisplay::~CGapiDisplay() = default;
 
 void CGapiDisplay::AllocateBuffer() {
     // A fresh block for every mode, so that a back buffer fetched before the change stays valid memory.
-    memory_ = std::make_shared<std::vector<std::uint16_t>>(static_cast<std::size_t>(W) * H, 0);
-    BYTE* base = reinterpret_cast<BYTE*>(memory_->data());
+    memory_ = std::make_shared<std::uint16_t[]>(static_cast<std::size_t>(W) * H);
+    BYTE* base = reinterpret_cast<BYTE*>(memory_.get());
     switch (mode_) {
         case DISPLAY_MODE_LEFT_HAND:
             // Logical (x, y) at portrait column y, row 319 - x.

@@ -51,7 +51,7 @@ class CGapiDisplay {
     HWND window_ = nullptr;
     DWORD mode_ = DISPLAY_MODE_LANDSCAPE;
     std::atomic<bool> suspended_ = false;  // set on the main thread, read by Flip on the frame thread
-    std::shared_ptr<std::vector<std::uint16_t>> memory_;
+    std::shared_ptr<std::uint16_t[]> memory_;
     BYTE* origin_ = nullptr;
     LONG xPitch_ = 0;
     LONG yPitch_ = 0;

@@ -281,8 +281,8 @@ void CGapiSurface::Reset() {
     ++generation_;
 }
 
-void CGapiSurface::AttachView(std::shared_ptr<std::vector<std::uint16_t>> memory, BYTE* origin, LONG xPitch,
-                              LONG yPitch, DWORD width, DWORD height) {
+void CGapiSurface::AttachView(std::shared_ptr<std::uint16_t[]> memory, BYTE* origin, LONG xPitch, LONG yPitch,
+                              DWORD width, DWORD height) {
     Reset();
     memory_ = std::move(memory);
     origin_ = origin;
@@ -293,6 +293,10 @@ void CGapiSurface::AttachView(std::shared_ptr<std::vector<std::uint16_t>> memory
 }
 
 HRESULT CGapiSurface::CreateSurface(DWORD /*flags*/, DWORD width, DWORD height) {
+    return Allocate(width, height, true);
+}
+
+HRESULT CGapiSurface::Allocate(DWORD width, DWORD height, bool cleared) {
     if (locked_)
         return GDERR_LOCKEDSURFACES;
     if (width > MAX_SIDE || height > MAX_SIDE)
@@ -301,9 +305,10 @@ HRESULT CGapiSurface::CreateSurface(DWORD /*flags*/, DWORD width, DWORD height) 
     if (width == 0 || height == 0)
         return S_OK;
     try {
-        auto memory =
-            std::make_shared<std::vector<std::uint16_t>>(static_cast<std::size_t>(width) * height, 0);
-        origin_ = reinterpret_cast<BYTE*>(memory->data());
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        auto memory = cleared ? std::make_shared<std::uint16_t[]>(count)
+                              : std::make_shared_for_overwrite<std::uint16_t[]>(count);
+        origin_ = reinterpret_cast<BYTE*>(memory.get());
         memory_ = std::move(memory);
     } catch (const std::bad_alloc&) {
         Reset();
@@ -322,10 +327,27 @@ HRESULT CGapiSurface::CreateSurface(const wchar_t* path) {
     if (!path)
         return E_INVALIDARG;
     Reset();
-    platform::DecodedImage image;
-    switch (platform::DecodeImageFile(platform::ResolveDevicePath(std::wstring_view(path)), &image)) {
+    // The picture is decoded straight into the surface's pixels once its size is known.
+    HRESULT created = S_OK;
+    const auto target = [&](int width, int height) {
+        // Every pixel is written by the decoder, so the memory is not cleared first.
+        created = width > 0 && height > 0
+                      ? Allocate(static_cast<DWORD>(width), static_cast<DWORD>(height), false)
+                      : GDERR_INVALIDBITMAP;
+        if (FAILED(created))
+            return platform::PixelTarget565{};
+        return platform::PixelTarget565{reinterpret_cast<std::uint16_t*>(origin_), yPitch_};
+    };
+    const platform::DecodeResult decoded =
+        platform::DecodeImageFile565(platform::ResolveDevicePath(std::wstring_view(path)), target);
+    if (decoded != platform::DecodeResult::Ok || FAILED(created)) {
+        Reset();
+        if (FAILED(created))
+            return created == E_INVALIDARG ? GDERR_INVALIDBITMAP : created;
+    }
+    switch (decoded) {
         case platform::DecodeResult::Ok:
-            break;
+            return S_OK;
         case platform::DecodeResult::NotFound:
             return GDERR_BITMAPNOTFOUND;
         case platform::DecodeResult::Invalid:
@@ -333,18 +355,7 @@ HRESULT CGapiSurface::CreateSurface(const wchar_t* path) {
         case platform::DecodeResult::OutOfMemory:
             return E_OUTOFMEMORY;
     }
-    if (image.width <= 0 || image.height <= 0)
-        return GDERR_INVALIDBITMAP;
-    const HRESULT hr = CreateSurface(0, static_cast<DWORD>(image.width), static_cast<DWORD>(image.height));
-    if (FAILED(hr))
-        return hr == E_INVALIDARG ? GDERR_INVALIDBITMAP : hr;
-    const std::uint8_t* in = image.rgba.data();
-    Px* out = reinterpret_cast<Px*>(origin_);
-    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-    for (std::size_t i = 0; i < count; ++i, in += 4) {
-        out[i] = static_cast<Px>(((in[0] & 0xF8u) << 8) | ((in[1] & 0xFCu) << 3) | (in[2] >> 3));
-    }
-    return S_OK;
+    return GDERR_INVALIDBITMAP;
 }
 
 HRESULT CGapiSurface::CreateSurface(const CGapiSurface& source) {

@@ -91,13 +91,15 @@ class CGapiSurface {
     friend class CGapiDisplay;
     friend class CGapiBitmapFont;
 
+    // New memory of width x height pixels, cleared to black or left as it comes (for a decoder to fill).
+    HRESULT Allocate(DWORD width, DWORD height, bool cleared);
     // Makes this surface a view onto memory it does not own (the display's back buffer).
-    void AttachView(std::shared_ptr<std::vector<std::uint16_t>> memory, BYTE* origin, LONG xPitch,
-                    LONG yPitch, DWORD width, DWORD height);
+    void AttachView(std::shared_ptr<std::uint16_t[]> memory, BYTE* origin, LONG xPitch, LONG yPitch,
+                    DWORD width, DWORD height);
     void Reset();
 
-    std::shared_ptr<std::vector<std::uint16_t>> memory_;  // shared with the display for the back buffer
-    BYTE* origin_ = nullptr;                              // logical pixel (0, 0)
+    std::shared_ptr<std::uint16_t[]> memory_;  // shared with the display for the back buffer
+    BYTE* origin_ = nullptr;                   // logical pixel (0, 0)
     LONG xPitch_ = 0;
     LONG yPitch_ = 0;
     DWORD width_ = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -17,6 +18,17 @@ enum class DecodeResult { Ok, NotFound, Invalid, OutOfMemory };
 
 DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image);
 DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage* image);
+
+// Decoding straight into 5-6-5 pixels: the upper 5, 6 and 5 bits of each channel, alpha dropped. The target
+// is asked for once the size is known; a target without pixels ends the decode (with OutOfMemory), so the
+// caller may refuse a size and keep its own reason.
+struct PixelTarget565 {
+    std::uint16_t* pixels = nullptr;  // the top row
+    std::ptrdiff_t pitchBytes = 0;
+};
+using PixelTargetFor565 = std::function<PixelTarget565(int width, int height)>;
+DecodeResult DecodeImageFile565(const std::filesystem::path& file, const PixelTargetFor565& target);
+DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const PixelTargetFor565& target);
 
 // rgb: width * height * 3 bytes with pitchBytes between rows. false on failure.
 bool SavePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgb,

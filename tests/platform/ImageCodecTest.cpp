@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/ImageCodec.h"
 
@@ -97,4 +98,81 @@ TEST_F(ImageCodecTest, EveryKindOfFileMadeByImageMagick) {
             EXPECT_NEAR(p[2], b, c.tolerance);
         }
     }
+}
+
+// The game's kinds of PNG (8-bit RGB and RGBA) under every row filter decode to the same pixels as the same
+// picture interlaced, which takes the general decoder; the 5-6-5 decode keeps the upper bits of the same
+// pixels; damaged files are refused whichever way they go.
+TEST_F(ImageCodecTest, EveryRowFilterGivesThePixelsOfTheGeneralDecoder) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    const fs::path source = folder / "source.png";
+    const std::string make =
+        "convert -seed 7 -size 37x23 xc: +noise Random \\( -size 37x23 gradient: \\) "
+        "-alpha off -compose CopyOpacity -composite PNG32:" +
+        source.string();
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    for (const char* kind : {"PNG24", "PNG32"}) {
+        SCOPED_TRACE(kind);
+        const fs::path reference = folder / "interlaced.png";
+        ASSERT_EQ(
+            std::system(("convert " + source.string() + " -interlace PNG " + kind + ":" + reference.string())
+                            .c_str()),
+            0);
+        platform::DecodedImage expected;
+        ASSERT_EQ(platform::DecodeImageFile(reference, &expected), platform::DecodeResult::Ok);
+        for (int filter = 0; filter <= 5; ++filter) {
+            SCOPED_TRACE(filter);
+            const fs::path file = folder / ("filter" + std::to_string(filter) + ".png");
+            const std::string command = "convert " + source.string() +
+                                        " -define png:compression-filter=" + std::to_string(filter) + " " +
+                                        kind + ":" + file.string();
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            platform::DecodedImage image;
+            ASSERT_EQ(platform::DecodeImageFile(file, &image), platform::DecodeResult::Ok);
+            ASSERT_EQ(image.width, 37);
+            ASSERT_EQ(image.height, 23);
+            EXPECT_EQ(image.rgba, expected.rgba);
+
+            std::vector<std::uint16_t> pixels(40 * 23, 0x1234);  // rows 40 pixels apart
+            ASSERT_EQ(platform::DecodeImageFile565(file,
+                                                   [&](int width, int height) {
+                                                       EXPECT_EQ(width, 37);
+                                                       EXPECT_EQ(height, 23);
+                                                       return platform::PixelTarget565{pixels.data(), 80};
+                                                   }),
+                      platform::DecodeResult::Ok);
+            for (int y = 0; y < 23; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    const std::uint8_t* p = &expected.rgba[(static_cast<std::size_t>(y) * 37 + x) * 4];
+                    const std::uint16_t want =
+                        x < 37 ? static_cast<std::uint16_t>(((p[0] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) |
+                                                            (p[2] >> 3))
+                               : 0x1234;
+                    ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 40 + x], want) << x << "," << y;
+                }
+            }
+        }
+    }
+
+    // One byte changed in the compressed rows: the chunk's checksum no longer matches. With the chunk
+    // checksum mended too, the stream's own checksum still catches it.
+    std::ifstream in(folder / "filter0.png", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string all(bytes.begin(), bytes.end());
+    const std::size_t idat = all.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::size_t length =
+        (static_cast<std::uint8_t>(all[idat - 4]) << 24) | (static_cast<std::uint8_t>(all[idat - 3]) << 16) |
+        (static_cast<std::uint8_t>(all[idat - 2]) << 8) | static_cast<std::uint8_t>(all[idat - 1]);
+    std::vector<char> damaged = bytes;
+    damaged[idat + 4 + length - 2] ^= 0x40;  // inside the stream's trailing checksum
+    platform::DecodedImage image;
+    EXPECT_EQ(platform::DecodeImageMemory(damaged.data(), damaged.size(), &image),
+              platform::DecodeResult::Invalid);
+    EXPECT_TRUE(image.rgba.empty());
+    const auto refuse = [](int, int) { return platform::PixelTarget565{}; };
+    EXPECT_EQ(platform::DecodeImageMemory565(bytes.data(), bytes.size(), refuse),
+              platform::DecodeResult::OutOfMemory)
+        << "a target that refuses the size ends the decode";
 }

@@ -3,11 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <new>
 
 #include "platform/ImageCodec.h"
+#include "platform/PngReader.h"
 
 namespace platform {
 
@@ -113,44 +115,153 @@ bool ClaimedSize(const std::uint8_t* p, std::size_t size, std::uint64_t* width, 
 
 }  // namespace
 
-DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image) {
+namespace {
+
+// The whole file in memory, read in one go.
+DecodeResult ReadWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>* bytes) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         return DecodeResult::NotFound;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error)
+        return DecodeResult::NotFound;
+    if (size > static_cast<std::uintmax_t>(INT32_MAX))
+        return DecodeResult::Invalid;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return DecodeResult::NotFound;
-    std::vector<char> bytes;
     try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes->resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         return DecodeResult::OutOfMemory;
     }
-    return DecodeImageMemory(bytes.data(), bytes.size(), image);
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size));
+    bytes->resize(static_cast<std::size_t>(in.gcount()));
+    return DecodeResult::Ok;
 }
 
-DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage* image) {
-    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
-        return DecodeResult::Invalid;
+// A header claiming a picture larger than any surface is refused before anything is allocated for it.
+bool ClaimsTooMuch(const std::uint8_t* data, std::size_t size) {
     std::uint64_t width = 0, height = 0;
-    if (ClaimedSize(static_cast<const std::uint8_t*>(data), size, &width, &height) &&
-        (width > kMaxSide || height > kMaxSide))
-        return DecodeResult::OutOfMemory;
+    return ClaimedSize(data, size, &width, &height) && (width > kMaxSide || height > kMaxSide);
+}
+
+// JPEG and BMP through SDL2_image.
+DecodeResult DecodeOther(const std::uint8_t* data, std::size_t size, DecodedImage* image) {
     InitDecoders();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw)
         return DecodeResult::OutOfMemory;
-    // Only the three formats the game ships; the type is taken from the content, not the name.
+    // Only the formats the game ships; the type is taken from the content, not the name.
     SDL_Surface* loaded = nullptr;
-    if (IMG_isPNG(rw)) {
-        loaded = IMG_LoadPNG_RW(rw);
-    } else if (IMG_isJPG(rw)) {
+    if (IMG_isJPG(rw)) {
         loaded = IMG_LoadJPG_RW(rw);
     } else if (IMG_isBMP(rw)) {
         loaded = IMG_LoadBMP_RW(rw);
     }
     SDL_RWclose(rw);
     return FromSurface(loaded, image);
+}
+
+inline std::uint16_t To565(const std::uint8_t* rgba) {
+    return static_cast<std::uint16_t>(((rgba[0] & 0xF8u) << 8) | ((rgba[1] & 0xFCu) << 3) | (rgba[2] >> 3));
+}
+
+void RowTo565(const std::uint8_t* rgba, std::uint16_t* out, int width) {
+    for (int x = 0; x < width; ++x) out[x] = To565(rgba + 4 * x);
+}
+
+}  // namespace
+
+DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image) {
+    std::vector<std::uint8_t> bytes;
+    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok)
+        return read;
+    return DecodeImageMemory(bytes.data(), bytes.size(), image);
+}
+
+DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage* image) {
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
+        return DecodeResult::Invalid;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (ClaimsTooMuch(bytes, size))
+        return DecodeResult::OutOfMemory;
+    if (!detail::IsPng(bytes, size))
+        return DecodeOther(bytes, size, image);
+    // Rows are decoded in place in the picture.
+    detail::PngRowSink sink;
+    std::size_t rowBytes = 0;
+    sink.begin = [&](int width, int height) {
+        try {
+            image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        } catch (const std::bad_alloc&) {
+            return DecodeResult::OutOfMemory;
+        }
+        image->width = width;
+        image->height = height;
+        rowBytes = static_cast<std::size_t>(width) * 4;
+        return DecodeResult::Ok;
+    };
+    sink.rowMemory = [&](int y) { return image->rgba.data() + static_cast<std::size_t>(y) * rowBytes; };
+    sink.rowDone = [&](int y, const std::uint8_t* rgba) {
+        std::uint8_t* mine = image->rgba.data() + static_cast<std::size_t>(y) * rowBytes;
+        if (rgba != mine)
+            std::memcpy(mine, rgba, rowBytes);
+    };
+    const DecodeResult result = detail::ReadPng(bytes, size, sink);
+    if (result != DecodeResult::Ok)
+        *image = DecodedImage{};
+    return result;
+}
+
+DecodeResult DecodeImageFile565(const std::filesystem::path& file, const PixelTargetFor565& target) {
+    std::vector<std::uint8_t> bytes;
+    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok)
+        return read;
+    return DecodeImageMemory565(bytes.data(), bytes.size(), target);
+}
+
+DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const PixelTargetFor565& target) {
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
+        return DecodeResult::Invalid;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (ClaimsTooMuch(bytes, size))
+        return DecodeResult::OutOfMemory;
+    if (!detail::IsPng(bytes, size)) {
+        DecodedImage image;
+        if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok)
+            return decoded;
+        const PixelTarget565 out = target(image.width, image.height);
+        if (!out.pixels)
+            return DecodeResult::OutOfMemory;
+        for (int y = 0; y < image.height; ++y) {
+            RowTo565(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
+                     reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
+                                                      y * out.pitchBytes),
+                     image.width);
+        }
+        return DecodeResult::Ok;
+    }
+    // Each row is decoded into a small buffer that stays in the cache and narrowed into the target.
+    detail::PngRowSink sink;
+    PixelTarget565 out;
+    int rowWidth = 0;
+    sink.begin = [&](int width, int height) {
+        out = target(width, height);
+        rowWidth = width;
+        return out.pixels ? DecodeResult::Ok : DecodeResult::OutOfMemory;
+    };
+    sink.row565 = [&](int y) {
+        return reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
+                                                y * out.pitchBytes);
+    };
+    sink.rowDone = [&](int y, const std::uint8_t* rgba) {
+        RowTo565(rgba,
+                 reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
+                                                  y * out.pitchBytes),
+                 rowWidth);
+    };
+    return detail::ReadPng(bytes, size, sink);
 }
 
 bool SavePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgb,
