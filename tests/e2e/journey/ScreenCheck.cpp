@@ -67,8 +67,10 @@ ScreenCheck::Result ScreenCheck::Compare(const std::string& name,
     const auto diffFile = output / (name + ".diff.png");
     Save(actual, frame);
     Save(diffFile, diff);
-    return {false, name + ": " + std::to_string(differing) + " pixels differ from " + reference.string() +
-                       "; saved " + actual.string() + " and " + diffFile.string()};
+    return {false,
+            name + ": " + std::to_string(differing) + " pixels differ from " + reference.string() +
+                "; saved " + actual.string() + " and " + diffFile.string() +
+                " (after an intended change of the looks, KAVROK_E2E_REGENERATE=1 rewrites the references)"};
 }
 
 double PictureShown(const platform::headless::Frame& frame, const std::filesystem::path& file, int x, int y,
