@@ -6,7 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -150,85 +152,153 @@ constexpr Lanes Splat(float f) {
     return Lanes{f, f, f, f};
 }
 
+// One bit for each lane that is exactly zero.
+int ZeroLanes(Lanes v) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(_mm_cmpeq_ps(reinterpret_cast<__m128>(v), _mm_setzero_ps()));
+#else
+    int bits = 0;
+    for (std::size_t i = 0; i < kLanes; ++i) {
+        bits |= v[i] == 0.0f ? 1 << i : 0;
+    }
+    return bits;
+#endif
+}
+
+// The two components of a vector in the low lanes (one eight-byte move each way).
+Lanes LoadPair(const Vector2& v) {
+#if defined(__SSE2__)
+    return reinterpret_cast<Lanes>(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
+#else
+    return Lanes{v.x, v.y, 0.0f, 0.0f};
+#endif
+}
+
+void StorePair(Vector2& v, Lanes l) {
+#if defined(__SSE2__)
+    _mm_store_sd(reinterpret_cast<double*>(&v.x), reinterpret_cast<__m128d>(l));
+#else
+    v.x = l[0];
+    v.y = l[1];
+#endif
+}
+
+// What a spring needs besides velocities: lengths and stretch forces one per spring, the pairs interleaved
+// (x, y of each spring) for the chain's two-lane arithmetic.
 template <std::size_t N>
 struct SpringGeometry {
-    static constexpr std::size_t kPadded = (N + kLanes - 1) / kLanes * kLanes;
-    alignas(16) float dx[kPadded];
-    alignas(16) float dy[kPadded];
+    static constexpr std::size_t kGroups = (N + kLanes - 1) / kLanes;
+    static constexpr std::size_t kPadded = kGroups * kLanes;
+    // Four lanes are read from each pair: the last pair has two more behind it.
+    static constexpr std::size_t kPairs = 2 * kPadded + 2;
     alignas(16) float len[kPadded];
-    alignas(16) float unitX[kPadded];
-    alignas(16) float unitY[kPadded];
     alignas(16) float stretch[kPadded];
-    alignas(16) float shareA[kPadded];  // a's velocity change goes with b's mass
-    alignas(16) float shareB[kPadded];
+    alignas(16) float d[kPairs];       // dx, dy of each spring
+    alignas(16) float unit[kPairs];    // normalised(d)
+    alignas(16) float shareA[kPairs];  // a's velocity change goes with b's mass, twice
+    alignas(16) float shareB[kPairs];
 };
 
-template <const auto& Order, std::size_t... I>
-void ApplySpringOrder(BikeModel& m, std::index_sequence<I...>) {
-    constexpr std::size_t N = sizeof...(I);
-    using Geometry = SpringGeometry<N>;
-    constexpr std::size_t P = Geometry::kPadded;
-    Geometry g;
-    alignas(16) float rest[P], stiffness[P], massA[P], massB[P];
-    ((g.dx[I] = Point<Order[I].a>(m).position.x - Point<Order[I].b>(m).position.x), ...);
-    ((g.dy[I] = Point<Order[I].a>(m).position.y - Point<Order[I].b>(m).position.y), ...);
-    ((rest[I] = m.springs[Order[I].spring].restLength), ...);
-    ((stiffness[I] = m.springs[Order[I].spring].stiffness), ...);
-    ((massA[I] = Point<Order[I].a>(m).mass), ...);
-    ((massB[I] = Point<Order[I].b>(m).mass), ...);
-    // Lanes past the last spring: a unit length between unit masses, never used.
-    for (std::size_t i = N; i < P; ++i) {
-        g.dx[i] = 1.0f;
-        g.dy[i] = 0.0f;
-        rest[i] = 1.0f;
-        stiffness[i] = 0.0f;
-        massA[i] = 1.0f;
-        massB[i] = 1.0f;
-    }
+template <int... L>
+Lanes Shuffle(Lanes a, Lanes b) {
+    return __builtin_shufflevector(a, b, L...);
+}
 
-    // Spring::Apply's operations that need no velocity, in its order.
-    for (std::size_t i = 0; i < P; i += kLanes) {
-        const Lanes x = Load(g.dx + i);
-        const Lanes y = Load(g.dy + i);
-        const Lanes xx = x * x;  // length(d)
-        const Lanes yy = y * y;
-        const Lanes len = SquareRoot(xx + yy);
-        Store(g.len + i, len);
-        Store(g.stretch + i, (len - Load(rest + i)) * Load(stiffness + i));
-        const Lanes r = Splat(1.0f) / len;  // d / len: one reciprocal, then two products
-        Store(g.unitX + i, r * x);
-        Store(g.unitY + i, r * y);
-        const Lanes a = Load(massA + i);
-        const Lanes b = Load(massB + i);
-        const Lanes rm = Splat(1.0f) / ((a + b) * Splat(0.5f));
-        Store(g.shareA + i, b * rm);
-        Store(g.shareB + i, a * rm);
-    }
+// One spring's velocity exchange, Spring::Apply's operations that read velocities, in its order.
+inline void ExchangeVelocity(MassPoint& a, MassPoint& b, const Spring& s, const float* d, const float* unit,
+                             const float* shareA, const float* shareB, float len, float stretch) {
+    const Lanes va = LoadPair(a.velocity);
+    const Lanes vb = LoadPair(b.velocity);
+    const Lanes v = va - vb;
+    const Lanes p = v * Load(d);           // vx * dx, vy * dy
+    const float separating = p[1] + p[0];  // dot(v, d)
+    float f = (s.damping * separating) / len + stretch;
+    const float limited = std::min(f, s.maxForce);  // a minimum and a select: no jump
+    f = separating > 0.0f ? limited : f;
+    const Lanes force = Load(unit) * Splat(f);
+    StorePair(a.velocity, va - force * Load(shareA));
+    StorePair(b.velocity, vb + force * Load(shareB));
+}
+
+// Link j of an order; the lanes past its end repeat the first link, whose results nobody reads.
+template <const auto& Order, std::size_t J>
+constexpr SpringLink LinkAt() {
+    return J < std::size(Order) ? Order[J] : Order[0];
+}
+
+// Spring::Apply's operations that need no velocity, in its order, for the four links from 4 * G on. Returns
+// the lanes whose length is exactly 0 as bits.
+template <const auto& Order, std::size_t G, typename Geometry>
+int PrepareGroup(BikeModel& m, Geometry& g) {
+    constexpr SpringLink l0 = LinkAt<Order, 4 * G>();
+    constexpr SpringLink l1 = LinkAt<Order, 4 * G + 1>();
+    constexpr SpringLink l2 = LinkAt<Order, 4 * G + 2>();
+    constexpr SpringLink l3 = LinkAt<Order, 4 * G + 3>();
+    const auto d = [&](const SpringLink& l, auto a, auto b) {  // a.position - b.position
+        (void)l;
+        return LoadPair(a.position) - LoadPair(b.position);
+    };
+    const Lanes d01 =
+        Shuffle<0, 1, 4, 5>(d(l0, Point<l0.a>(m), Point<l0.b>(m)), d(l1, Point<l1.a>(m), Point<l1.b>(m)));
+    const Lanes d23 =
+        Shuffle<0, 1, 4, 5>(d(l2, Point<l2.a>(m), Point<l2.b>(m)), d(l3, Point<l3.a>(m), Point<l3.b>(m)));
+    Store(g.d + 8 * G, d01);
+    Store(g.d + 8 * G + 4, d23);
+    const Lanes x = Shuffle<0, 2, 4, 6>(d01, d23);
+    const Lanes y = Shuffle<1, 3, 5, 7>(d01, d23);
+    const Lanes rest{m.springs[l0.spring].restLength, m.springs[l1.spring].restLength,
+                     m.springs[l2.spring].restLength, m.springs[l3.spring].restLength};
+    const Lanes stiffness{m.springs[l0.spring].stiffness, m.springs[l1.spring].stiffness,
+                          m.springs[l2.spring].stiffness, m.springs[l3.spring].stiffness};
+    const Lanes a{Point<l0.a>(m).mass, Point<l1.a>(m).mass, Point<l2.a>(m).mass, Point<l3.a>(m).mass};
+    const Lanes b{Point<l0.b>(m).mass, Point<l1.b>(m).mass, Point<l2.b>(m).mass, Point<l3.b>(m).mass};
+
+    const Lanes xx = x * x;  // length(d)
+    const Lanes yy = y * y;
+    const Lanes len = SquareRoot(xx + yy);
+    Store(g.len + 4 * G, len);
+    Store(g.stretch + 4 * G, (len - rest) * stiffness);
+    const Lanes r = Splat(1.0f) / len;  // d / len: one reciprocal, then two products
+    const Lanes ux = r * x;
+    const Lanes uy = r * y;
+    Store(g.unit + 8 * G, Shuffle<0, 4, 1, 5>(ux, uy));
+    Store(g.unit + 8 * G + 4, Shuffle<2, 6, 3, 7>(ux, uy));
+    const Lanes rm = Splat(1.0f) / ((a + b) * Splat(0.5f));
+    const Lanes sa = b * rm;
+    const Lanes sb = a * rm;
+    Store(g.shareA + 8 * G, Shuffle<0, 0, 1, 1>(sa, sa));
+    Store(g.shareA + 8 * G + 4, Shuffle<2, 2, 3, 3>(sa, sa));
+    Store(g.shareB + 8 * G, Shuffle<0, 0, 1, 1>(sb, sb));
+    Store(g.shareB + 8 * G + 4, Shuffle<2, 2, 3, 3>(sb, sb));
+    return ZeroLanes(len);
+}
+
+template <const auto& Order, std::size_t... I, std::size_t... G>
+void ApplySpringOrder(BikeModel& m, std::index_sequence<I...>, std::index_sequence<G...>) {
+    SpringGeometry<sizeof...(I)> g;
+    const int zero = (PrepareGroup<Order, G>(m, g) | ...);
 
     // The velocity chain, spring after spring.
-    const auto chain = [&](auto i, MassPoint& a, MassPoint& b, const Spring& s) {
-        if (g.len[i] == 0.0f) {
-            return;  // ends that coincide exactly
-        }
-        const float vx = a.velocity.x - b.velocity.x;
-        const float vy = a.velocity.y - b.velocity.y;
-        const float separating = (vy * g.dy[i]) + (vx * g.dx[i]);  // dot(v, d)
-        float f = (s.damping * separating) / g.len[i] + g.stretch[i];
-        const float limited = std::min(f, s.maxForce);  // a minimum and a select: no jump
-        f = separating > 0.0f ? limited : f;
-        const float fx = g.unitX[i] * f;
-        const float fy = g.unitY[i] * f;
-        a.velocity.x = a.velocity.x - fx * g.shareA[i];
-        a.velocity.y = a.velocity.y - fy * g.shareA[i];
-        b.velocity.x = b.velocity.x + fx * g.shareB[i];
-        b.velocity.y = b.velocity.y + fy * g.shareB[i];
+    const auto exchange = [&](auto i, MassPoint& a, MassPoint& b, const Spring& s) {
+        ExchangeVelocity(a, b, s, g.d + 2 * i, g.unit + 2 * i, g.shareA + 2 * i, g.shareB + 2 * i, g.len[i],
+                         g.stretch[i]);
     };
-    (chain(I, Point<Order[I].a>(m), Point<Order[I].b>(m), m.springs[Order[I].spring]), ...);
+    if (zero == 0) {
+        (exchange(I, Point<Order[I].a>(m), Point<Order[I].b>(m), m.springs[Order[I].spring]), ...);
+    } else {
+        // A spring whose ends coincide exactly is skipped.
+        ((g.len[I] == 0.0f
+              ? void()
+              : exchange(I, Point<Order[I].a>(m), Point<Order[I].b>(m), m.springs[Order[I].spring])),
+         ...);
+    }
 }
 
 template <const auto& Order>
 void ApplySpringOrder(BikeModel& m) {
-    ApplySpringOrder<Order>(m, std::make_index_sequence<std::size(Order)>());
+    constexpr std::size_t n = std::size(Order);
+    ApplySpringOrder<Order>(m, std::make_index_sequence<n>(),
+                            std::make_index_sequence<(n + kLanes - 1) / kLanes>());
 }
 
 }  // namespace
