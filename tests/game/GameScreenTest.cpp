@@ -66,7 +66,11 @@ class GameScreenTest : public ::testing::Test {
         ASSERT_TRUE(fixture::WritePng(mask, Folder() / "fore.png"));
         ASSERT_TRUE(fixture::WritePng(mask, Folder() / "back.png"));
     }
-    static void TearDownTestSuite() { fs::remove_all(Folder()); }
+    static void TearDownTestSuite() {
+        fs::remove_all(Folder());
+        replay.Close();
+        fs::remove(replay.File());  // one file per run: left behind, they would pile up
+    }
     static fs::path Folder() {
         return platform::ExecutableFolder() / ("gamescreen_" + std::to_string(::getpid()));
     }
