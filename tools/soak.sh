@@ -16,11 +16,13 @@ if [ "${1:-}" = --valgrind ]; then
     valgrind=1
     shift
 fi
+nap() { sleep $(($1 * slow)); }
 seconds=${1:-120}
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${2:-$root/build/game}
 out=${SOAK_OUT:-$root/build-soak/$(date -u +%Y%m%dT%H%M%S)}
 seed=${SOAK_SEED:-$$}
+slow=1  # memcheck runs the program some five times slower: the player waits that much longer
 skip=77
 
 for tool in Xvfb xdotool import; do
@@ -30,6 +32,7 @@ done
 game=$(cd "$game" && pwd)
 mkdir -p "$out"
 RANDOM=$seed
+[ $valgrind = 1 ] && slow=6
 
 # A game folder of its own: a copy of the program (it finds its data beside its real path), links to the data,
 # the shipped main.cfg, so that the player's own folder is not touched.
@@ -82,20 +85,24 @@ start_program() {
     run=$((run + 1))
     if [ $valgrind = 1 ]; then
         (cd "$play" && exec valgrind --error-exitcode=99 --track-origins=yes --leak-check=no \
+            --suppressions="$root/tests/robustness/valgrind.supp" \
             --log-file="$out/valgrind-$run.log" ./kavrok) >"$out/kavrok-$run.log" 2>&1 &
     else
         (cd "$play" && exec ./kavrok) >"$out/kavrok-$run.log" 2>&1 &
     fi
     kavrok_pid=$!
     window=
-    for _ in $(seq 600); do
+    for _ in $(seq $((600 * slow))); do
         window=$(xdotool search --pid "$kavrok_pid" --name '^Kavrok$' 2>/dev/null | head -n1)
         [ -z "$window" ] && window=$(xdotool search --name '^Kavrok$' 2>/dev/null | head -n1)
         [ -n "$window" ] && break
         kill -0 "$kavrok_pid" 2>/dev/null || break
         sleep 0.1
     done
-    [ -n "$window" ] || ended "before its window appeared"
+    if [ -z "$window" ]; then
+        kill -0 "$kavrok_pid" 2>/dev/null && fail "run $run shows no window after $((60 * slow)) s"
+        ended "before its window appeared"
+    fi
     eval "$(xdotool getwindowgeometry --shell "$window")"
     scale=$((WIDTH / 320 < HEIGHT / 240 ? WIDTH / 320 : HEIGHT / 240))
     [ $scale -ge 1 ] || scale=1
@@ -103,9 +110,9 @@ start_program() {
     top=$(((HEIGHT - 240 * scale) / 2))
     run_started=$(date +%s)
     # Past the intro, to the main menu.
-    if [ $valgrind = 1 ]; then sleep 20; else sleep 2; fi
+    nap 2
     tap 160 120
-    if [ $valgrind = 1 ]; then sleep 15; else sleep 3; fi
+    nap 3
     sample now
 }
 
@@ -164,12 +171,12 @@ sample() {
 # Back to the main menu and through the menus to a built-in track of the first row (always open).
 journey() {
     for _ in 1 2 3; do
-        tap 25 228; sleep 2  # back, back, back: most pages lead back to the main menu from there
+        tap 25 228; nap 2  # back, back, back: most pages lead back to the main menu from there
     done
-    tap 200 129; sleep 3   # play
-    tap 80 149; sleep 3    # free ride
-    tap $((165 + 56 * (RANDOM % 3))) 76; sleep 3  # track 1, 2 or 3
-    tap 262 212; sleep 3   # go
+    tap 200 129; nap 3   # play
+    tap 80 149; nap 3    # free ride
+    tap $((165 + 56 * (RANDOM % 3))) 76; nap 3  # track 1, 2 or 3
+    tap 262 212; nap 3   # go
     rides=$((rides + 1))
 }
 
