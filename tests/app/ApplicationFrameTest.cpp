@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -366,11 +367,11 @@ TEST_F(ApplicationFrameTest, SkippedFramesStillFlip) {
     EXPECT_EQ(frame.FramesToSkip(), 5u);
     EXPECT_EQ(frame.SkipFrames(1), S_OK);
 
-    std::vector<std::uint64_t> flipsAtFrame;
-    std::mutex flipsLock;
-    frame.onFrame = [&](RecordingFrame& f, int number, DWORD) {
-        std::lock_guard hold(flipsLock);
-        flipsAtFrame.push_back(headless::FlipCount());
+    // The frame thread writes here until the run ends, which may be after this body has returned (an
+    // assertion leaves early; the fixture ends the run): the record belongs to the frame's callback.
+    auto flips = std::make_shared<std::vector<std::uint64_t>>();
+    frame.onFrame = [flips](RecordingFrame& f, int number, DWORD) {
+        flips->push_back(headless::FlipCount());
         if (number == 2) {
             f.SkipFrames(3);
         }
@@ -378,7 +379,10 @@ TEST_F(ApplicationFrameTest, SkippedFramesStillFlip) {
     };
     Start(frame);
     ASSERT_TRUE(frame.WaitFor("frame", 5));
-    std::lock_guard hold(flipsLock);
+    headless::InjectClose();
+    ASSERT_EQ(Finish(), S_OK);  // the frame thread has ended: the record holds still
+    const std::vector<std::uint64_t>& flipsAtFrame = *flips;
+    ASSERT_GE(flipsAtFrame.size(), 5u);
     EXPECT_EQ(flipsAtFrame[0], 1u);  // one skipped frame flipped before the first drawn one
     EXPECT_EQ(flipsAtFrame[1], 2u);
     EXPECT_EQ(flipsAtFrame[3], flipsAtFrame[2] + 4);  // its own flip and three skipped frames
