@@ -1,6 +1,7 @@
 #include "game/Settings.h"
 
 #include <utility>
+#include <variant>
 
 #include "core/ConfigFile.h"
 
@@ -8,6 +9,54 @@ namespace {
 
 bool LowByte(std::int32_t n) {
     return (n & 0xFF) != 0;
+}
+
+struct StoredField {
+    const char* key;
+    std::variant<float Settings::*, bool Settings::*, std::int32_t Settings::*> member;
+};
+
+// The fifteen stored keys, in the order a new file gets them.
+const StoredField kStoredFields[] = {
+    {"rear_pressure", &Settings::rear_pressure},
+    {"front_pressure", &Settings::front_pressure},
+    {"rear_spring", &Settings::rear_spring},
+    {"front_spring", &Settings::front_spring},
+    {"engine", &Settings::engine},
+    {"driver_speed", &Settings::driver_speed},
+    {"cheat", &Settings::cheat},
+    {"right_handed", &Settings::right_handed},
+    {"dither", &Settings::dither},
+    {"lean_backward_code", &Settings::lean_backward_code},
+    {"lean_forward_code", &Settings::lean_forward_code},
+    {"accelerate_code", &Settings::accelerate_code},
+    {"brake_code", &Settings::brake_code},
+    {"sound_enabled", &Settings::sound_enabled},
+    {"music_volume", &Settings::music_volume},
+};
+
+void Read(const ConfigFile& file, const char* key, float& field) {
+    field = static_cast<float>(file.GetFloat(key));
+}
+
+void Read(const ConfigFile& file, const char* key, bool& field) {
+    field = LowByte(file.GetInt(key));
+}
+
+void Read(const ConfigFile& file, const char* key, std::int32_t& field) {
+    field = file.GetInt(key);
+}
+
+void Write(ConfigFile& file, const char* key, float field) {
+    file.SetFloat(key, field);
+}
+
+void Write(ConfigFile& file, const char* key, bool field) {
+    file.SetInt(key, field ? 1 : 0);
+}
+
+void Write(ConfigFile& file, const char* key, std::int32_t field) {
+    file.SetInt(key, field);
 }
 
 }  // namespace
@@ -20,41 +69,17 @@ Settings::Settings(std::wstring configPath_) : configPath(std::move(configPath_)
 void Settings::Load() {
     ConfigFile file;
     file.Load(configPath);
-    rear_pressure = static_cast<float>(file.GetFloat("rear_pressure"));
-    front_pressure = static_cast<float>(file.GetFloat("front_pressure"));
-    rear_spring = static_cast<float>(file.GetFloat("rear_spring"));
-    front_spring = static_cast<float>(file.GetFloat("front_spring"));
-    engine = static_cast<float>(file.GetFloat("engine"));
-    driver_speed = static_cast<float>(file.GetFloat("driver_speed"));
-    cheat = LowByte(file.GetInt("cheat"));
-    right_handed = LowByte(file.GetInt("right_handed"));
-    dither = LowByte(file.GetInt("dither"));
-    lean_backward_code = file.GetInt("lean_backward_code");
-    lean_forward_code = file.GetInt("lean_forward_code");
-    accelerate_code = file.GetInt("accelerate_code");
-    brake_code = file.GetInt("brake_code");
-    sound_enabled = LowByte(file.GetInt("sound_enabled"));
-    music_volume = file.GetInt("music_volume");
+    for (const StoredField& stored : kStoredFields) {
+        std::visit([&](auto member) { Read(file, stored.key, this->*member); }, stored.member);
+    }
 }
 
 void Settings::Save() const {
     ConfigFile file;
     file.Load(configPath);
-    file.SetFloat("rear_pressure", rear_pressure);
-    file.SetFloat("front_pressure", front_pressure);
-    file.SetFloat("rear_spring", rear_spring);
-    file.SetFloat("front_spring", front_spring);
-    file.SetFloat("engine", engine);
-    file.SetFloat("driver_speed", driver_speed);
-    file.SetInt("cheat", cheat ? 1 : 0);
-    file.SetInt("right_handed", right_handed ? 1 : 0);
-    file.SetInt("dither", dither ? 1 : 0);
-    file.SetInt("lean_backward_code", lean_backward_code);
-    file.SetInt("lean_forward_code", lean_forward_code);
-    file.SetInt("accelerate_code", accelerate_code);
-    file.SetInt("brake_code", brake_code);
-    file.SetInt("sound_enabled", sound_enabled ? 1 : 0);
-    file.SetInt("music_volume", music_volume);
+    for (const StoredField& stored : kStoredFields) {
+        std::visit([&](auto member) { Write(file, stored.key, this->*member); }, stored.member);
+    }
     file.Save(configPath);
 }
 
