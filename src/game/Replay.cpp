@@ -25,9 +25,7 @@ void Replay::Start(bool playback) {
     brake = false;
     leanBackward = false;
     leanForward = false;
-    for (bool& flag : previous) {
-        flag = false;
-    }
+    written = {};
     file.reset();
     recording = !playback;
     const std::filesystem::path where = File();
@@ -50,22 +48,10 @@ void Replay::Advance() {
         brake = inputState.Brake();
         leanBackward = inputState.LeanBackward();
         leanForward = inputState.LeanForward();
-        if (accelerate != previous[0]) {
-            WriteRecord(kAccelerate);
-        }
-        if (brake != previous[1]) {
-            WriteRecord(kBrake);
-        }
-        if (leanForward != previous[3]) {
-            WriteRecord(kLeanForward);
-        }
-        if (leanBackward != previous[2]) {
-            WriteRecord(kLeanBackward);
-        }
-        previous[0] = accelerate;
-        previous[1] = brake;
-        previous[2] = leanBackward;
-        previous[3] = leanForward;
+        RecordChange(accelerate, written.accelerate, kAccelerate);
+        RecordChange(brake, written.brake, kBrake);
+        RecordChange(leanForward, written.leanForward, kLeanForward);
+        RecordChange(leanBackward, written.leanBackward, kLeanBackward);
         // The gap is 16 bits. When it is full and nothing changed, two records toggle the same control in
         // this step: playback applies both at once, so no control changes, and the count starts again from 0.
         if (stepCount == kMaxGap) {
@@ -113,6 +99,13 @@ void Replay::WriteRecord(int code) {
         std::fwrite(record, 1, sizeof record, file.get());
     }
     stepCount = 0;
+}
+
+void Replay::RecordChange(bool now, bool& writtenState, int code) {
+    if (now != writtenState) {
+        WriteRecord(code);
+        writtenState = now;
+    }
 }
 
 // Past the end of the file every byte reads as EOF (-1): the gap becomes -257 and the code -1, which applies

@@ -69,12 +69,19 @@ class Replay {
     };
 
     void WriteRecord(int code);
+    // Writes a record of code when the control's state differs from the one written last.
+    void RecordChange(bool now, bool& writtenState, int code);
     void ReadRecord();
     void ApplyPending();
     int ReadByte();
 
-    // Control states written last: accelerate, brake, lean backward, lean forward.
-    bool previous[4] = {false, false, false, false};
+    // Control states written last.
+    struct Written {
+        bool accelerate = false;
+        bool brake = false;
+        bool leanBackward = false;
+        bool leanForward = false;
+    } written;
     std::filesystem::path path;  // empty: "replay" beside the executable, found when it is first needed
     std::unique_ptr<std::FILE, FileCloser> file;
     std::int32_t stepCount = 0;    // recording: steps since the last record
