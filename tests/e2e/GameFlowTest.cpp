@@ -111,7 +111,9 @@ class GameFlowTest : public ::testing::Test {
     void Tap(int x, int y) {
         headless::InjectButton(x, y, true);
         headless::InjectButton(x, y, false);
-        // Input is handled on the main thread: a frame later it has arrived.
+        // Input is handled on the main thread, which may run far behind the frames on a busy machine: once
+        // its message loop waits again both messages are handled, and a whole frame later drawn with.
+        EXPECT_TRUE(headless::WaitForIdle()) << "the tap at " << x << ", " << y << " was never handled";
         headless::WaitForFlips(headless::FlipCount() + 2);
     }
 
