@@ -1,6 +1,7 @@
 #include "physics/BikeModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -94,6 +95,72 @@ constexpr SpringLink kCrashedOrder[] = {
     {16, kHead, kFoot},
     {15, kHead, kHand},
 };
+
+// The springs in an order that the processor can overlap: each spring moves up as far as the springs
+// before it allow, so that springs of disjoint points come next to each other (the chain of one spring then
+// runs beside the other's instead of after it). A spring never passes another spring that shares a point
+// with it, so every point sees exactly the same velocity changes in the same order: the result is the same
+// bit for bit as the written order.
+template <std::size_t N>
+constexpr std::array<SpringLink, N> Overlapped(const SpringLink (&order)[N]) {
+    int pointLevel[kHand + 1] = {};
+    int level[N] = {};
+    for (std::size_t i = 0; i < N; ++i) {
+        const int l = std::max(pointLevel[order[i].a], pointLevel[order[i].b]) + 1;
+        pointLevel[order[i].a] = l;
+        pointLevel[order[i].b] = l;
+        level[i] = l;
+    }
+    std::array<SpringLink, N> scheduled{};
+    std::size_t n = 0;
+    for (int l = 1; n < N; ++l) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (level[i] == l) {
+                scheduled[n++] = order[i];
+            }
+        }
+    }
+    return scheduled;
+}
+
+constexpr bool SharePoint(const SpringLink& x, const SpringLink& y) {
+    return x.a == y.a || x.a == y.b || x.b == y.a || x.b == y.b;
+}
+
+// True when scheduled holds the links of order, each once, and any two links sharing a point keep their
+// order.
+template <std::size_t N>
+constexpr bool KeepsSharedOrder(const std::array<SpringLink, N>& scheduled, const SpringLink (&order)[N]) {
+    std::size_t position[N] = {};
+    bool used[N] = {};
+    for (std::size_t i = 0; i < N; ++i) {
+        bool found = false;
+        for (std::size_t j = 0; j < N && !found; ++j) {
+            if (!used[j] && scheduled[j].spring == order[i].spring && scheduled[j].a == order[i].a &&
+                scheduled[j].b == order[i].b) {
+                used[j] = true;
+                position[i] = j;
+                found = true;
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t k = i + 1; k < N; ++k) {
+            if (SharePoint(order[i], order[k]) && position[i] > position[k]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+constexpr auto kRidingSchedule = Overlapped(kRidingOrder);
+constexpr auto kCrashedSchedule = Overlapped(kCrashedOrder);
+static_assert(KeepsSharedOrder(kRidingSchedule, kRidingOrder));
+static_assert(KeepsSharedOrder(kCrashedSchedule, kCrashedOrder));
 
 template <PointId P>
 MassPoint& Point(BikeModel& m) {
@@ -413,9 +480,9 @@ void BikeModel::PhysicsStep() {
     // The bike proper, the same in both states, then the rider: held to the bike while riding, on its own
     // feet and hands after a crash.
     if (!crashed) {
-        ApplySpringOrder<kRidingOrder>(*this);
+        ApplySpringOrder<kRidingSchedule>(*this);
     } else {
-        ApplySpringOrder<kCrashedOrder>(*this);
+        ApplySpringOrder<kCrashedSchedule>(*this);
     }
 
     if (!crashed) {
