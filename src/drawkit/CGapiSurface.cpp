@@ -214,7 +214,8 @@ void TurnRowRun(const TurnRow& t, BYTE* d, std::int64_t lx, std::int64_t ly, std
             sx = left + static_cast<LONG>(((lx >> 16) * t.sw / t.dw) >> 16);
             sy = top + static_cast<LONG>(((ly >> 16) * t.sh / t.dh) >> 16);
         }
-        if (static_cast<unsigned>(sx) >= srcW || static_cast<unsigned>(sy) >= srcH)
+        // Same size: the caller has already cut each run to the part inside the source.
+        if (!SAME && (static_cast<unsigned>(sx) >= srcW || static_cast<unsigned>(sy) >= srcH))
             continue;  // past the source
         const Px v = *reinterpret_cast<const Px*>(sBase + static_cast<std::ptrdiff_t>(sx) * sxp +
                                                   static_cast<std::ptrdiff_t>(sy) * syp);
@@ -619,6 +620,14 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
         from->origin_, from->xPitch_, from->yPitch_, src.left, src.top, srcW, srcH, sw, sh, dw, dh,
         xPitch_,       key,           opacity};
     const TurnRowFn turnRow = PickTurnRow(keyed, opacity != 255, sameSize);
+    // Same size: the local columns [xFrom, xTo) and rows [yFrom, yTo) are inside both the rectangle and the
+    // source surface.
+    const std::int64_t xFrom = std::max<std::int64_t>(0, -static_cast<std::int64_t>(src.left)),
+                       xTo = std::min<std::int64_t>(dw, static_cast<std::int64_t>(srcW) - src.left),
+                       yFrom = std::max<std::int64_t>(0, -static_cast<std::int64_t>(src.top)),
+                       yTo = std::min<std::int64_t>(dh, static_cast<std::int64_t>(srcH) - src.top);
+    if (sameSize && (xFrom >= xTo || yFrom >= yTo))
+        return S_OK;
     for (LONG Y = by0; Y < by1; ++Y) {
         // Pixel centres relative to the centre, 16 fraction bits: (2X + 1 - cx2) / 2.
         const std::int64_t py = (2LL * Y + 1 - cy2) << 15;
@@ -627,8 +636,14 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
         const std::int64_t lx0 = px * cosF + py * sinF + (wLimit >> 1);
         const std::int64_t ly0 = -px * sinF + py * cosF + (hLimit >> 1);
         std::int64_t lo = 0, hi = bx1 - 1 - bx0;
-        inside(lx0, stepX, wLimit, lo, hi);
-        inside(ly0, stepY, hLimit, lo, hi);
+        if (sameSize) {
+            // Local and source positions differ by the rectangle's corner: the run is also cut to the source.
+            inside(lx0 - (xFrom << 32), stepX, (xTo - xFrom) << 32, lo, hi);
+            inside(ly0 - (yFrom << 32), stepY, (yTo - yFrom) << 32, lo, hi);
+        } else {
+            inside(lx0, stepX, wLimit, lo, hi);
+            inside(ly0, stepY, hLimit, lo, hi);
+        }
         if (lo > hi)
             continue;
         BYTE* d = reinterpret_cast<BYTE*>(PixelAt(bx0 + static_cast<LONG>(lo), Y));

@@ -109,3 +109,26 @@ TEST(Rotation, StretchedAndTurnedTogether) {
     ASSERT_EQ(dst.Blt(&dest, &src, nullptr, BLT_ROTATE, &fx), S_OK);
     EXPECT_EQ(Read(dst), "bbaa|bbaa");
 }
+
+TEST(Rotation, SourceRectangleReachingPastTheSourceDrawsOnlyWhatExists) {
+    // Past the source nothing is drawn, as for key pixels: the same as the picture framed in the key colour.
+    CGapiSurface small, framed;
+    Paint(small, "abcd|efgh");
+    Paint(framed, "MMMMMM|MabcdM|MefghM|MMMMMM");
+    small.SetColorKey(0xFF00FF);
+    framed.SetColorKey(0xFF00FF);
+    const RECT reaching{-1, -1, 5, 3}, whole{0, 0, 6, 4};
+    for (const DWORD angle : {0u, 3217u, 4500u, 9000u, 20000u, 27000u}) {
+        for (const RECT dest : {RECT{1, 2, 7, 6}, RECT{-2, 0, 4, 4}, RECT{0, 0, 12, 8}}) {
+            SCOPED_TRACE(testing::Message() << angle << " into " << dest.left << "," << dest.top);
+            CGapiSurface a, b;
+            Paint(a, Filled(10, 9, '.'));
+            Paint(b, Filled(10, 9, '.'));
+            GapiBltEffects fx;
+            fx.rotation = angle;
+            ASSERT_EQ(a.Blt(&dest, &small, &reaching, BLT_KEYSRC | BLT_ROTATE, &fx), S_OK);
+            ASSERT_EQ(b.Blt(&dest, &framed, &whole, BLT_KEYSRC | BLT_ROTATE, &fx), S_OK);
+            EXPECT_EQ(Read(a), Read(b));
+        }
+    }
+}
