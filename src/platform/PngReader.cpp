@@ -112,14 +112,21 @@ std::uint32_t Big32At(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
+// The row loops are built twice, with and without AVX2, and the machine picks at load time. ThreadSanitizer
+// cannot run that choice (it happens before the sanitizer has started), so sanitized builds take one build.
+#if defined(__SANITIZE_THREAD__)
+#define KAVROK_PNG_CLONES
+#else
+#define KAVROK_PNG_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 struct Inflater {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     ~Inflater() { libdeflate_free_decompressor(d); }
 };
 
-__attribute__((target_clones("avx2", "default"))) void AddUp(std::uint8_t* __restrict row,
-                                                             const std::uint8_t* __restrict prior,
-                                                             std::size_t bytes) {
+KAVROK_PNG_CLONES void AddUp(std::uint8_t* __restrict row, const std::uint8_t* __restrict prior,
+                             std::size_t bytes) {
     for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
 }
 
@@ -156,24 +163,24 @@ void Unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::siz
 }
 
 // Plain loops the compiler vectorises, built for AVX2 as well and chosen when the processor has it.
-__attribute__((target_clones("avx2", "default"))) void Rgb3To565(const std::uint8_t* __restrict in,
-                                                                 std::uint16_t* __restrict out, int width) {
+KAVROK_PNG_CLONES void Rgb3To565(const std::uint8_t* __restrict in, std::uint16_t* __restrict out,
+                                 int width) {
     for (int x = 0; x < width; ++x) {
         const unsigned r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
         out[x] = static_cast<std::uint16_t>(((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | (b >> 3));
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void Rgb4To565(const std::uint8_t* __restrict in,
-                                                                 std::uint16_t* __restrict out, int width) {
+KAVROK_PNG_CLONES void Rgb4To565(const std::uint8_t* __restrict in, std::uint16_t* __restrict out,
+                                 int width) {
     for (int x = 0; x < width; ++x) {
         const unsigned r = in[4 * x], g = in[4 * x + 1], b = in[4 * x + 2];
         out[x] = static_cast<std::uint16_t>(((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | (b >> 3));
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void Rgb3ToRgba(const std::uint8_t* __restrict in,
-                                                                  std::uint8_t* __restrict out, int width) {
+KAVROK_PNG_CLONES void Rgb3ToRgba(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                                  int width) {
     for (int x = 0; x < width; ++x) {
         out[4 * x] = in[3 * x];
         out[4 * x + 1] = in[3 * x + 1];
