@@ -490,8 +490,10 @@ void BikeModel::PhysicsStep() {
         handPoint = frontFramePoint;
     }
 
-    StepWheel(rearWheel);
-    StepWheel(frontWheel);
+    // The wheels share nothing with each other: both steps first, then their ground contacts side by side.
+    rearWheel.Step();
+    frontWheel.Step();
+    collider.ContactWheels(rearWheel, frontWheel);
 
     StepWithContact(centrePoint);
     StepWithContact(frontFramePoint);
@@ -516,14 +518,6 @@ void BikeModel::PhysicsStep() {
 
 void BikeModel::OnCrash(MassPoint& /*point*/) {
     crashed = true;
-}
-
-void BikeModel::StepWheel(Wheel& wheel) {
-    wheel.Step();
-    WheelContact contact;
-    if (collider.FindWheelContact(wheel, contact)) {
-        collider.ResolveWheel(wheel, contact);
-    }
 }
 
 void BikeModel::StepWithContact(MassPoint& point) {

@@ -80,5 +80,4 @@ class BikeModel {
 
   private:
     void StepWithContact(MassPoint& point);
-    void StepWheel(Wheel& wheel);
 };

@@ -113,3 +113,47 @@ void TrackCollider::ResolveWheel(Wheel& wheel, const WheelContact& contact) cons
     }
     wheel.ApplyTraction(contact.tangent, columns.At(wheel.position.x).grip);
 }
+
+void TrackCollider::ContactWheels(Wheel& first, Wheel& second) const {
+    const TrackColumns::ColumnView columns = track->View();
+    const Matrix3& turn = ThreeQuarterTurn();
+    struct Pushing {
+        Wheel& wheel;
+        int reach;
+        LengthLimit radius;
+        Vector2 firstTangent{};
+        Vector2 s{};
+        bool traction = false;  // touched while moving into the ground
+    };
+    Pushing wheels[2] = {{first, static_cast<int>(first.radius), LengthLimit(first.radius)},
+                         {second, static_cast<int>(second.radius), LengthLimit(second.radius)}};
+    for (Pushing& p : wheels) {
+        if (SearchContact(columns, p.wheel.position, p.reach, p.radius, p.firstTangent)) {
+            p.s = PushStep(turn, p.firstTangent);
+            p.traction = !(dot(p.s, p.wheel.velocity) >= 0.0f);  // as ResolveWheel decides
+        }
+    }
+    bool pushing[2] = {wheels[0].traction, wheels[1].traction};
+    for (int push = 0; push < kMaxWheelPushes && (pushing[0] || pushing[1]); ++push) {
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; ++i) {
+            if (!pushing[i]) {
+                continue;
+            }
+            Pushing& p = wheels[i];
+            p.wheel.position.x = p.wheel.position.x + p.s.x;
+            p.wheel.position.y = p.wheel.position.y + p.s.y;
+            Vector2 next;
+            if (!SearchContact(columns, p.wheel.position, p.reach, p.radius, next)) {
+                pushing[i] = false;
+            } else {
+                p.s = PushStep(turn, next);
+            }
+        }
+    }
+    for (Pushing& p : wheels) {
+        if (p.traction) {
+            p.wheel.ApplyTraction(p.firstTangent, columns.At(p.wheel.position.x).grip);
+        }
+    }
+}

@@ -21,6 +21,10 @@ class TrackCollider {
     bool FindWheelContact(const Wheel& wheel, WheelContact& contact) const;
     // Pushes a wheel moving into the ground out in steps of 0.35 (at most 20), then traction.
     void ResolveWheel(Wheel& wheel, const WheelContact& contact) const;
+    // FindWheelContact and, on contact, ResolveWheel for first and then for second, with the same result.
+    // The two wheels share no state, so their searches and pushes run side by side: each wheel's chain of
+    // dependent operations overlaps the other's instead of following it.
+    void ContactWheels(Wheel& first, Wheel& second) const;
 
     const TrackColumns* track;  // not owned; the game screen's track, which keeps its identity across loads
 };
