@@ -69,6 +69,10 @@ Settings::Settings(std::wstring configPath_) : configPath(std::move(configPath_)
 void Settings::Load() {
     ConfigFile file;
     file.Load(configPath);
+    Load(file);
+}
+
+void Settings::Load(const ConfigFile& file) {
     for (const StoredField& stored : kStoredFields) {
         std::visit([&](auto member) { Read(file, stored.key, this->*member); }, stored.member);
     }

@@ -7,6 +7,8 @@
 
 #include "physics/BikeTuning.h"
 
+class ConfigFile;
+
 class Settings {
   public:
     // Reads the file (a missing file or key reads as 0; no defaults of its own); blood starts off.
@@ -15,6 +17,8 @@ class Settings {
 
     // Reads the fifteen keys. Flags keep the low byte of the integer read.
     void Load();
+    // The same from a store already read (the ride simulator's --config file).
+    void Load(const ConfigFile& file);
     // Writes the fifteen keys into the file, keeping every other key (the championship's "level" and "moon")
     // with its value and position. Reals are written with six decimals.
     void Save() const;

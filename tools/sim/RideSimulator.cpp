@@ -53,17 +53,11 @@ bool LoadMask(const std::filesystem::path& file, TrackColumns& columns) {
     return true;
 }
 
-// The keys of main.cfg that shape the bike, read as the settings read them (a missing key reads as 0).
+// The bike adjustments of a main.cfg, read exactly as the game reads its own (a missing key reads as 0).
 void ApplyBikeAdjustments(const std::filesystem::path& file) {
     ConfigFile config;
     config.LoadFile(file);
-    settings.rear_pressure = static_cast<float>(config.GetFloat("rear_pressure"));
-    settings.front_pressure = static_cast<float>(config.GetFloat("front_pressure"));
-    settings.rear_spring = static_cast<float>(config.GetFloat("rear_spring"));
-    settings.front_spring = static_cast<float>(config.GetFloat("front_spring"));
-    settings.engine = static_cast<float>(config.GetFloat("engine"));
-    settings.driver_speed = static_cast<float>(config.GetFloat("driver_speed"));
-    settings.cheat = (config.GetInt("cheat") & 0xFF) != 0;
+    settings.Load(config);
 }
 
 void AppendHex(std::string& line, float value) {
