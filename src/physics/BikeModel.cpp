@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -271,6 +274,8 @@ Lanes Shuffle(Lanes a, Lanes b) {
     return __builtin_shufflevector(a, b, L...);
 }
 
+constexpr float kNoCap = std::numeric_limits<float>::infinity();
+
 // One spring's velocity exchange, Spring::Apply's operations that read velocities, in its order.
 inline void ExchangeVelocity(MassPoint& a, MassPoint& b, const Spring& s, const float* d, const float* unit,
                              const float* shareA, const float* shareB, float len, float stretch) {
@@ -279,9 +284,15 @@ inline void ExchangeVelocity(MassPoint& a, MassPoint& b, const Spring& s, const 
     const Lanes v = va - vb;
     const Lanes p = v * Load(d);           // vx * dx, vy * dy
     const float separating = p[1] + p[0];  // dot(v, d)
+    // The cap applies only while the ends move apart. It is chosen while the force is still being formed:
+    // min(f, +infinity) is f for every f, NaN included, so one minimum is left on the chain.
+    // Selected by a mask: the direction changes from step to step, and a mispredicted jump costs more than
+    // the whole test.
+    const std::uint32_t apart = 0u - static_cast<std::uint32_t>(separating > 0.0f);
+    const float cap = std::bit_cast<float>((std::bit_cast<std::uint32_t>(s.maxForce) & apart) |
+                                           (std::bit_cast<std::uint32_t>(kNoCap) & ~apart));
     float f = (s.damping * separating) / len + stretch;
-    const float limited = std::min(f, s.maxForce);  // a minimum and a select: no jump
-    f = separating > 0.0f ? limited : f;
+    f = std::min(f, cap);
     const Lanes force = Load(unit) * Splat(f);
     StorePair(a.velocity, va - force * Load(shareA));
     StorePair(b.velocity, vb + force * Load(shareB));
