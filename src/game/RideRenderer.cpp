@@ -1,5 +1,6 @@
 #include "game/RideRenderer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "app/ErrorReporter.h"
@@ -8,6 +9,14 @@
 #include "toolkit/ImageLoader.h"
 
 namespace {
+
+// A bike that flies apart (adjustments far outside the sliders' range, from a hand-edited main.cfg) can stand
+// at any float, whose whole part the conversion leaves at the 32-bit ends. Placement arithmetic is done in 64
+// bits and kept to a range the kit takes; a part that far out simply lands outside its picture.
+LONG Placed(std::int64_t value) {
+    constexpr std::int64_t kFar = 1 << 20;
+    return static_cast<LONG>(std::clamp(value, -kFar, kFar));
+}
 
 constexpr const wchar_t* kPartPaths[RideRenderer::kPartCount] = {
     L"gfx/game/wheel_f.bmp", L"gfx/game/wheel_r.bmp", L"gfx/game/frame.bmp",
@@ -72,8 +81,8 @@ void RideRenderer::DrawPart(CGapiSurface& picture, Part part, Vector2 position, 
     const LONG w = static_cast<LONG>(image.GetWidth());
     const LONG h = static_cast<LONG>(image.GetHeight());
     RECT dest;
-    dest.left = xInt(position) - w / 2 - xInt(reference) + kHalf;
-    dest.top = yInt(position) - h / 2 - yInt(reference) + kHalf;
+    dest.left = Placed(std::int64_t{xInt(position)} - w / 2 - xInt(reference) + kHalf);
+    dest.top = Placed(std::int64_t{yInt(position)} - h / 2 - yInt(reference) + kHalf);
     dest.right = dest.left + w;
     dest.bottom = dest.top + h;
     GapiBltEffects fx{};
@@ -82,8 +91,8 @@ void RideRenderer::DrawPart(CGapiSurface& picture, Part part, Vector2 position, 
 }
 
 void RideRenderer::PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiSurface& backBuffer) {
-    const LONG sx = camera.ToScreenX(reference) - kHalf;
-    const LONG sy = camera.ToScreenY(reference) - kHalf;
+    const LONG sx = Placed(std::int64_t{camera.ToScreenX(reference)} - kHalf);
+    const LONG sy = Placed(std::int64_t{camera.ToScreenY(reference)} - kHalf);
     RECT source{0, 0, kPictureSize, kPictureSize};
     if (sx < 0) {
         source.left = -sx;
