@@ -238,7 +238,8 @@ int ZeroLanes(Lanes v) {
 // The two components of a vector in the low lanes (one eight-byte move each way).
 Lanes LoadPair(const Vector2& v) {
 #if defined(__SSE2__)
-    return reinterpret_cast<Lanes>(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
+    // movq through the unaligned, aliasing-safe 64-bit load: a Vector2 is only four-byte aligned.
+    return reinterpret_cast<Lanes>(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(&v.x)));
 #else
     return Lanes{v.x, v.y, 0.0f, 0.0f};
 #endif
@@ -246,7 +247,7 @@ Lanes LoadPair(const Vector2& v) {
 
 void StorePair(Vector2& v, Lanes l) {
 #if defined(__SSE2__)
-    _mm_store_sd(reinterpret_cast<double*>(&v.x), reinterpret_cast<__m128d>(l));
+    _mm_storel_epi64(reinterpret_cast<__m128i_u*>(&v.x), reinterpret_cast<__m128i>(l));
 #else
     v.x = l[0];
     v.y = l[1];

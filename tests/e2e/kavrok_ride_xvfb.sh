@@ -151,4 +151,20 @@ wait "$kavrok_pid"
 status=$?
 kavrok_pid=
 [[ $status -eq 0 ]] || fail "kavrok ended with status $status"
+
+# What the program leaves behind: main.cfg with every key in "key = value" lines, and the ride's replay as
+# whole 3-byte records closed by an end record (code 0).
+cfg="$work/game/main.cfg"
+for key in rear_pressure front_pressure rear_spring front_spring engine driver_speed cheat right_handed dither \
+           lean_backward_code lean_forward_code accelerate_code brake_code sound_enabled music_volume level moon; do
+  grep -Eq "^$key = [-0-9.]+$" "$cfg" || fail "main.cfg has no well-formed line for $key"
+done
+bad=$(grep -Evc '^[a-z_]+ = [-0-9.]+$' "$cfg" || true)
+[[ $bad -eq 0 ]] || fail "main.cfg has $bad lines that are not key = value"
+replay="$work/game/replay"
+[[ -s "$replay" ]] || fail "no replay written"
+size=$(stat -c %s "$replay")
+(( size % 3 == 0 )) || fail "the replay is $size bytes, not whole 3-byte records"
+last=$(tail -c 1 "$replay" | od -An -tu1 | tr -d ' ')
+[[ $last -eq 0 ]] || fail "the replay does not end with an end record (last code $last)"
 echo "kavrok rode track 1 through its menus and ended with status 0; screenshots in $shots"
