@@ -58,8 +58,8 @@ class SoundOutput : public ::testing::Test {
         return soundtest::ReadMix(folder / "mix.wav");
     }
 
-    void Module(const std::string& name, const soundtest::XmSpec& spec) {
-        soundtest::WriteBytes(folder / name, soundtest::MakeXm(spec));
+    void Module(const std::string& name, const soundtest::XmSpec& layout) {
+        soundtest::WriteBytes(folder / name, soundtest::MakeXm(layout));
     }
 
     std::string folderName;

@@ -74,7 +74,7 @@ struct XmSpec {
 };
 
 // A module whose first channel strikes one note at row 0 of its one pattern.
-inline std::vector<std::uint8_t> MakeXm(const XmSpec& spec) {
+inline std::vector<std::uint8_t> MakeXm(const XmSpec& layout) {
     std::vector<std::uint8_t> out;
     PutText(out, "Extended Module: ", 17);
     PutText(out, "test", 20);
@@ -84,11 +84,11 @@ inline std::vector<std::uint8_t> MakeXm(const XmSpec& spec) {
     Put32(out, 276);  // header size from here on
     Put16(out, 1);    // song length
     Put16(out, 0);    // restart position
-    Put16(out, static_cast<std::uint32_t>(spec.channels));
+    Put16(out, static_cast<std::uint32_t>(layout.channels));
     Put16(out, 1);  // patterns
     Put16(out, 1);  // instruments
     Put16(out, 1);  // linear frequency table
-    Put16(out, static_cast<std::uint32_t>(spec.speed));
+    Put16(out, static_cast<std::uint32_t>(layout.speed));
     Put16(out, 125);
     for (int i = 0; i < 256; ++i) {
         out.push_back(0);  // order table: pattern 0
@@ -96,8 +96,8 @@ inline std::vector<std::uint8_t> MakeXm(const XmSpec& spec) {
 
     // Pattern: row 0 of channel 0 plays C-4 with instrument 1; every other cell is empty (packed 0x80).
     std::vector<std::uint8_t> cells;
-    for (int row = 0; row < spec.rows; ++row) {
-        for (int channel = 0; channel < spec.channels; ++channel) {
+    for (int row = 0; row < layout.rows; ++row) {
+        for (int channel = 0; channel < layout.channels; ++channel) {
             if (row == 0 && channel == 0) {
                 cells.push_back(0x83);
                 cells.push_back(49);
@@ -109,7 +109,7 @@ inline std::vector<std::uint8_t> MakeXm(const XmSpec& spec) {
     }
     Put32(out, 9);
     out.push_back(0);
-    Put16(out, static_cast<std::uint32_t>(spec.rows));
+    Put16(out, static_cast<std::uint32_t>(layout.rows));
     Put16(out, static_cast<std::uint32_t>(cells.size()));
     out.insert(out.end(), cells.begin(), cells.end());
 
@@ -130,19 +130,19 @@ inline std::vector<std::uint8_t> MakeXm(const XmSpec& spec) {
         out.push_back(0);
     }
     // Sample header.
-    Put32(out, static_cast<std::uint32_t>(spec.sampleLength));
+    Put32(out, static_cast<std::uint32_t>(layout.sampleLength));
     Put32(out, 0);
-    Put32(out, spec.loopSample ? static_cast<std::uint32_t>(spec.sampleLength) : 0);
+    Put32(out, layout.loopSample ? static_cast<std::uint32_t>(layout.sampleLength) : 0);
     out.push_back(64);                       // volume
     out.push_back(0);                        // finetune
-    out.push_back(spec.loopSample ? 1 : 0);  // forward loop, 8-bit
+    out.push_back(layout.loopSample ? 1 : 0);  // forward loop, 8-bit
     out.push_back(128);                      // panning
     out.push_back(0);                        // relative note
     out.push_back(0);
     PutText(out, "wave", 22);
     // 8-bit data, stored as differences.
     std::int8_t previous = 0;
-    for (int i = 0; i < spec.sampleLength; ++i) {
+    for (int i = 0; i < layout.sampleLength; ++i) {
         const std::int8_t value = (i / 16) % 2 == 0 ? 100 : -100;
         out.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(value - previous)));
         previous = value;

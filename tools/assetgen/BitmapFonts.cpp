@@ -17,10 +17,10 @@ struct FontSpec {
     int spacing;  // the extra spacing the game creates the font with (0 or -2)
 };
 
-Image renderFont(const FontSpec& spec) {
+Image renderFont(const FontSpec& face) {
     // Measure every glyph with the real face first.
     Canvas probe(8, 8);
-    TextStyle style{spec.family, spec.size, true, spec.top, spec.outline, 0, false};
+    TextStyle style{face.family, face.size, true, face.top, face.outline, 0, false};
     selectFont(probe.cr(), style);
     cairo_font_extents_t fe;
     cairo_font_extents(probe.cr(), &fe);
@@ -37,7 +37,7 @@ Image renderFont(const FontSpec& spec) {
         // The cell holds the glyph with its outline. Fonts the game creates with spacing -2 get cells two
         // wider than the advance, so that the text runs at the face's own advance with the outlines
         // overlapping; fonts with spacing 0 get one pixel more than the advance, or the words fall apart.
-        int w = advance - spec.spacing + (spec.spacing == 0 ? 1 : 0);
+        int w = advance - face.spacing + (face.spacing == 0 ? 1 : 0);
         cellX.push_back(x);
         cellW.push_back(w);
         x += w;
@@ -48,8 +48,8 @@ Image renderFont(const FontSpec& spec) {
     selectFont(cr, style);
     double baseline = pad + ascent;
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, baseline - ascent * 0.9, 0, baseline);
-    cairo_pattern_add_color_stop_rgb(fill, 0, spec.top.r, spec.top.g, spec.top.b);
-    cairo_pattern_add_color_stop_rgb(fill, 1, spec.bottom.r, spec.bottom.g, spec.bottom.b);
+    cairo_pattern_add_color_stop_rgb(fill, 0, face.top.r, face.top.g, face.top.b);
+    cairo_pattern_add_color_stop_rgb(fill, 1, face.bottom.r, face.bottom.g, face.bottom.b);
     for (int i = 0; i < 95; ++i) {
         char s[2] = {char(32 + i), 0};
         cairo_save(cr);
@@ -57,7 +57,7 @@ Image renderFont(const FontSpec& spec) {
         cairo_clip(cr);
         cairo_move_to(cr, cellX[size_t(i)] + pad, baseline);
         cairo_text_path(cr, s);
-        setSource(cr, spec.outline);
+        setSource(cr, face.outline);
         cairo_set_line_width(cr, 2.0);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(cr);
@@ -66,7 +66,7 @@ Image renderFont(const FontSpec& spec) {
         cairo_restore(cr);
     }
     cairo_pattern_destroy(fill);
-    Image body = toColourKeyedOutlined(glyphs.image(), spec.outline, 70);
+    Image body = toColourKeyedOutlined(glyphs.image(), face.outline, 70);
     Image out(width, height + 1);
     for (int xx = 0; xx < width; ++xx) {
         uint8_t* m = out.at(xx, 0);
