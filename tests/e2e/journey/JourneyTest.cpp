@@ -447,6 +447,8 @@ std::vector<Step> Journey(MenuSwitcher& menus, std::vector<std::string>& missing
 }
 
 TEST(Journey, NewPlayerWalksTheMenusRidesWatchesTheReplayAndExits) {
+    // The sound is mixed into a file there, so the folder must exist before the game starts its sound.
+    fs::create_directories(KAVROK_E2E_OUTPUT);
     ScriptedPlayer player((fs::path(KAVROK_E2E_OUTPUT) / "journey.wav").string());
     const ScreenCheck screens(KAVROK_E2E_REFERENCES, KAVROK_E2E_OUTPUT);
     std::vector<std::string> missing;
