@@ -1,7 +1,8 @@
-// Preloaded into a measured program (LD_PRELOAD): counts SDL_RenderPresent calls and keeps, in the file named
-// by KAVROK_PRESENT_LOG, one line "presents FIRST_US LAST_US RENDERER" (wall-clock microseconds of the first
-// and the latest present, and the name of SDL's renderer), rewritten in place after every present. The
-// measuring script reads it for the time to the first frame, the frame rate and the renderer in use.
+// Preloaded into a measured program (LD_PRELOAD): counts presented frames (SDL_RenderPresent, or an update of
+// the window's own picture) and keeps, in the file named by KAVROK_PRESENT_LOG, one line
+// "presents FIRST_US LAST_US WAY" (wall-clock microseconds of the first and the latest present, and the name
+// of SDL's renderer or "window-surface"), rewritten in place after every present. The measuring script reads
+// it for the time to the first frame, the frame rate and the way frames reach the window.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -35,20 +36,11 @@ std::int64_t WallMicros() {
 std::atomic<long> presents{0};
 std::atomic<std::int64_t> firstMicros{0};
 
-}  // namespace
-
-extern "C" void SDL_RenderPresent(void* renderer) {
-    static const auto real = reinterpret_cast<PresentFunction>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+void Record(const char* way) {
     static const int log = [] {
         const char* path = std::getenv("KAVROK_PRESENT_LOG");
         return path ? ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
     }();
-    static const char* name = [renderer] {
-        const auto info = reinterpret_cast<InfoFunction>(dlsym(RTLD_DEFAULT, "SDL_GetRendererInfo"));
-        RendererInfoHead head{};
-        return info && info(renderer, &head) == 0 && head.name ? head.name : "unknown";
-    }();
-    real(renderer);
     const std::int64_t now = WallMicros();
     std::int64_t expected = 0;
     firstMicros.compare_exchange_strong(expected, now);
@@ -57,8 +49,37 @@ extern "C" void SDL_RenderPresent(void* renderer) {
         char line[128];
         const int length =
             std::snprintf(line, sizeof line, "%ld %lld %lld %s\n", count,
-                          static_cast<long long>(firstMicros.load()), static_cast<long long>(now), name);
+                          static_cast<long long>(firstMicros.load()), static_cast<long long>(now), way);
         if (length > 0 && ::pwrite(log, line, static_cast<std::size_t>(length), 0) < 0)
             return;
     }
+}
+
+}  // namespace
+
+extern "C" void SDL_RenderPresent(void* renderer) {
+    static const auto real = reinterpret_cast<PresentFunction>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+    static const char* name = [renderer] {
+        const auto info = reinterpret_cast<InfoFunction>(dlsym(RTLD_DEFAULT, "SDL_GetRendererInfo"));
+        RendererInfoHead head{};
+        return info && info(renderer, &head) == 0 && head.name ? head.name : "unknown";
+    }();
+    real(renderer);
+    Record(name);
+}
+
+extern "C" int SDL_UpdateWindowSurface(void* window) {
+    using Function = int (*)(void*);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+    const int result = real(window);
+    Record("window-surface");
+    return result;
+}
+
+extern "C" int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+    using Function = int (*)(void*, const void*, int);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+    const int result = real(window, rects, count);
+    Record("window-surface");
+    return result;
 }

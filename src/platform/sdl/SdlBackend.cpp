@@ -1,5 +1,12 @@
-// The desktop backend: an SDL window with a renderer and a streaming texture, SDL input turned into window
-// messages, SDL message boxes, real-time frame pacing and the single-copy lock.
+// The desktop backend: an SDL window that shows the game through its own shared-memory picture (enlarged
+// here) or, when asked for (KAVROK_PRESENT=renderer) or when the window's picture has a layout the enlarger
+// cannot write, through an SDL renderer and a streaming texture; SDL input turned into window messages, SDL
+// message boxes, real-time frame pacing and the single-copy lock.
+//
+// The window's own picture is the default because it is what costs least to start and to keep: a GPU renderer
+// loads the OpenGL driver (on a machine without a GPU, a software rasteriser with a compiler behind it),
+// which takes longer to open than the game takes to start and more memory than the game itself, for a picture
+// the game draws on the processor anyway.
 #include <SDL.h>
 
 #include <atomic>
@@ -10,6 +17,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/FrameScaler.h"
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
 #include "platform/Screenshot.h"
@@ -39,11 +47,29 @@ class SdlPresenter;
 struct NativeWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // with the renderer only
+    FrameScaler scaler;              // without it: into the window's picture
     SdlPresenter* presenter = nullptr;
     std::unique_ptr<SingleInstance> instance;
     bool swallowedKeyDown[SDL_NUM_SCANCODES] = {};
 };
+
+// The window's size in the pixels the picture is drawn in.
+void OutputSize(const NativeWindow& native, int* width, int* height) {
+    if (native.renderer)
+        SDL_GetRendererOutputSize(native.renderer, width, height);
+    else
+        SDL_GetWindowSizeInPixels(native.window, width, height);
+}
+
+// The enlarger set up for the window's picture, or false when its layout is not one it can write.
+bool UseWindowSurface(NativeWindow& native) {
+    SDL_Surface* surface = SDL_GetWindowSurface(native.window);
+    if (!surface)
+        return false;
+    const SDL_PixelFormat* f = surface->format;
+    return native.scaler.SetLayout({f->BytesPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask});
+}
 
 class SdlPresenter final : public Presenter {
   public:
@@ -58,7 +84,6 @@ class SdlPresenter final : public Presenter {
 
     // Main thread: shows the newest frame (or the last one again after the window changed).
     void Render(bool force) {
-        std::vector<std::uint16_t> frame;
         int width, height;
         {
             std::lock_guard lock(mutex_);
@@ -73,29 +98,10 @@ class SdlPresenter final : public Presenter {
             width = width_;
             height = height_;
         }
-        if (!native_->texture || textureW_ != width || textureH_ != height) {
-            if (native_->texture)
-                SDL_DestroyTexture(native_->texture);
-            native_->texture = SDL_CreateTexture(native_->renderer, SDL_PIXELFORMAT_RGB565,
-                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
-            textureW_ = width;
-            textureH_ = height;
-        }
-        if (!native_->texture)
-            return;
-        SDL_UpdateTexture(native_->texture, nullptr, shown_.data(), width * 2);
-        int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(native_->renderer, &outW, &outH);
-        const Letterbox box = ComputeLetterbox(outW, outH, width, height);
-        {
-            std::lock_guard lock(mutex_);
-            box_ = box;
-        }
-        SDL_SetRenderDrawColor(native_->renderer, 0, 0, 0, 255);
-        SDL_RenderClear(native_->renderer);
-        const SDL_Rect dest{box.offsetX, box.offsetY, box.width, box.height};
-        SDL_RenderCopy(native_->renderer, native_->texture, nullptr, &dest);
-        SDL_RenderPresent(native_->renderer);
+        if (native_->renderer)
+            RenderWithRenderer(width, height);
+        else
+            RenderIntoWindowSurface(width, height, force);
     }
 
     // Main thread: the picture on the window, at the window's scale, into screenshots/ beside the game.
@@ -121,12 +127,77 @@ class SdlPresenter final : public Presenter {
 
     void UpdateLetterbox() {
         int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(native_->renderer, &outW, &outH);
+        OutputSize(*native_, &outW, &outH);
         std::lock_guard lock(mutex_);
         box_ = ComputeLetterbox(outW, outH, width_, height_);
     }
 
   private:
+    void SetBox(const Letterbox& box) {
+        std::lock_guard lock(mutex_);
+        box_ = box;
+    }
+
+    void RenderWithRenderer(int width, int height) {
+        if (!native_->texture || textureW_ != width || textureH_ != height) {
+            if (native_->texture)
+                SDL_DestroyTexture(native_->texture);
+            native_->texture = SDL_CreateTexture(native_->renderer, SDL_PIXELFORMAT_RGB565,
+                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+        }
+        if (!native_->texture)
+            return;
+        textureW_ = width;
+        textureH_ = height;
+        SDL_UpdateTexture(native_->texture, nullptr, shown_.data(), width * 2);
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(native_->renderer, &outW, &outH);
+        const Letterbox box = ComputeLetterbox(outW, outH, width, height);
+        SetBox(box);
+        SDL_SetRenderDrawColor(native_->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(native_->renderer);
+        const SDL_Rect dest{box.offsetX, box.offsetY, box.width, box.height};
+        SDL_RenderCopy(native_->renderer, native_->texture, nullptr, &dest);
+        SDL_RenderPresent(native_->renderer);
+    }
+
+    // The window's picture is remade by SDL when the window changes size; the borders are painted black
+    // whenever it is new or was exposed, and otherwise only the game's part is written and sent.
+    void RenderIntoWindowSurface(int width, int height, bool force) {
+        SDL_Surface* surface = SDL_GetWindowSurface(native_->window);
+        if (!surface || !native_->scaler.Ready())
+            return;
+        const Letterbox box = ComputeLetterbox(surface->w, surface->h, width, height);
+        const bool fresh = force || surface != surface_ || surface->w != surfaceW_ ||
+                           surface->h != surfaceH_ || box.offsetX != painted_.offsetX ||
+                           box.offsetY != painted_.offsetY || box.width != painted_.width ||
+                           box.height != painted_.height;
+        SetBox(box);
+        textureW_ = width;
+        textureH_ = height;
+        if (box.width > surface->w || box.height > surface->h)
+            return;  // a window smaller than the picture: nothing fits until it grows
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return;
+        if (fresh)
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                       static_cast<std::ptrdiff_t>(box.offsetY) * surface->pitch +
+                       static_cast<std::ptrdiff_t>(box.offsetX) * surface->format->BytesPerPixel;
+        native_->scaler.Scale(shown_.data(), width, height, width * 2, origin, surface->pitch, box.scale);
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        const SDL_Rect part{box.offsetX, box.offsetY, box.width, box.height};
+        if (fresh)
+            SDL_UpdateWindowSurface(native_->window);
+        else
+            SDL_UpdateWindowSurfaceRects(native_->window, &part, 1);
+        surface_ = surface;
+        painted_ = box;
+        surfaceW_ = surface->w;
+        surfaceH_ = surface->h;
+    }
+
     NativeWindow* native_;
     mutable std::mutex mutex_;
     std::vector<std::uint16_t> pendingPixels_, shown_;
@@ -134,7 +205,10 @@ class SdlPresenter final : public Presenter {
     int width_ = LOGICAL_W, height_ = LOGICAL_H;
     Letterbox box_ =
         ComputeLetterbox(LOGICAL_W * DEFAULT_SCALE, LOGICAL_H* DEFAULT_SCALE, LOGICAL_W, LOGICAL_H);
-    int textureW_ = 0, textureH_ = 0;
+    int textureW_ = 0, textureH_ = 0;       // the size of the picture last shown
+    const SDL_Surface* surface_ = nullptr;  // the window's picture last written, and where in it
+    Letterbox painted_;
+    int surfaceW_ = 0, surfaceH_ = 0;
 };
 
 class SdlBackend final : public detail::Backend {
@@ -204,6 +278,8 @@ bool SdlBackend::InitVideo() {
         return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's picture itself, not SDL's stand-in for it on an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
@@ -229,10 +305,14 @@ bool SdlBackend::OpenWindow(Window& window) {
         return false;
     }
     SDL_SetWindowMinimumSize(native->window, LOGICAL_W, LOGICAL_H);
-    native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!native->renderer)
-        native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!native->renderer) {
+    const char* present = SDL_getenv("KAVROK_PRESENT");
+    const bool wantRenderer = present && SDL_strcmp(present, "renderer") == 0;
+    if (wantRenderer || !UseWindowSurface(*native)) {
+        native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!native->renderer)
+            native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!native->renderer && !native->scaler.Ready()) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         SDL_DestroyWindow(native->window);
         return false;
@@ -314,7 +394,7 @@ POINT SdlBackend::ToOutputPixels(Window& window, int x, int y) {
     NativeWindow* native = NativeOf(window);
     int winW = 0, winH = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(native->window, &winW, &winH);
-    SDL_GetRendererOutputSize(native->renderer, &outW, &outH);
+    OutputSize(*native, &outW, &outH);
     POINT p{x, y};
     if (winW > 0 && winH > 0 && (winW != outW || winH != outH)) {
         p.x = static_cast<LONG>(static_cast<long long>(x) * outW / winW);
