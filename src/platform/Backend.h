@@ -46,6 +46,9 @@ class Backend {
     virtual void WaitForEvents(int timeoutMs) = 0;
     // Wakes WaitForEvents from another thread (a message was posted).
     virtual void Wake() = 0;
+    // Whether Wake ends a WaitForEvents on the waiting thread at once. If it does, the combined wait for an
+    // event and messages sleeps until something happens; if not, it looks at the event in short slices.
+    virtual bool WakeEndsWait() const { return false; }
     virtual POINT CursorPos() = 0;
     virtual int ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption,
                                UINT style) = 0;

@@ -49,11 +49,20 @@ int NiceFor(int priority) {
 }  // namespace
 
 void AutoResetEvent::Set() {
+    std::function<void()> waker;
     {
         std::lock_guard lock(mutex_);
         signalled_ = true;
+        waker = waker_;
     }
     changed_.notify_one();
+    if (waker)
+        waker();
+}
+
+void AutoResetEvent::SetWaker(std::function<void()> waker) {
+    std::lock_guard lock(mutex_);
+    waker_ = std::move(waker);
 }
 
 void AutoResetEvent::Reset() {

@@ -35,11 +35,15 @@ class AutoResetEvent {
     bool Wait(DWORD timeoutMs = INFINITE);
     // Consumes the signal if there is one, without waiting.
     bool TryWait() { return Wait(0); }
+    // Called by every Set after the signal is raised (an empty function for none): how a wait that sleeps on
+    // something else, such as the window system's wait for messages, hears of the signal.
+    void SetWaker(std::function<void()> waker);
 
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool signalled_;
+    std::function<void()> waker_;
 };
 
 // Re-entrant: the owning thread may enter again; it must leave as often as it entered.

@@ -1,7 +1,9 @@
 // The windows, classes and message queue shared by both backends. The backend adds the native side.
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/Backend.h"
@@ -265,6 +267,18 @@ DWORD MsgWaitForMultipleObjects(AutoResetEvent& event, DWORD timeoutMs, DWORD /*
             --sys.waiting;
         }
     } waiting;
+    // While this thread waits, a Set of the event wakes the backend's wait.
+    const bool woken = backend.WakeEndsWait();
+    struct Waker {
+        AutoResetEvent& event;
+        Waker(AutoResetEvent& e, detail::Backend& backend) : event(e) {
+            event.SetWaker([&backend] { backend.Wake(); });
+        }
+        ~Waker() { event.SetWaker({}); }
+    };
+    std::optional<Waker> waker;
+    if (woken)
+        waker.emplace(event, backend);
     for (;;) {
         backend.PumpEvents();
         if (event.TryWait())
@@ -274,9 +288,8 @@ DWORD MsgWaitForMultipleObjects(AutoResetEvent& event, DWORD timeoutMs, DWORD /*
         const auto waited = duration_cast<milliseconds>(steady_clock::now() - start).count();
         if (timeoutMs != INFINITE && waited >= static_cast<long long>(timeoutMs))
             return WAIT_TIMEOUT;
-        // Events cannot wake the backend's wait, so it waits in short slices and looks at the event between
-        // them.
-        long long slice = 5;
+        // A backend whose wait an event cannot end waits in short slices and looks at the event between them.
+        long long slice = woken ? std::numeric_limits<int>::max() : 5;
         if (timeoutMs != INFINITE)
             slice = std::min<long long>(slice, static_cast<long long>(timeoutMs) - waited);
         backend.WaitForEvents(static_cast<int>(std::max<long long>(slice, 1)));

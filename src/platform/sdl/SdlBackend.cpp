@@ -220,6 +220,8 @@ class SdlBackend final : public detail::Backend {
     void PumpEvents() override;
     void WaitForEvents(int timeoutMs) override;
     void Wake() override;
+    // Only the main thread waits on SDL's queue; any other waits on the posted messages alone.
+    bool WakeEndsWait() const override { return OnMainThread(); }
     POINT CursorPos() override;
     int ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption,
                        UINT style) override;
@@ -534,9 +536,14 @@ void SdlBackend::PumpEvents() {
     // SDL's events belong to the thread that opened the video subsystem.
     if (!OnMainThread())
         return;
-    wakePending_ = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Translate(event);
+    while (SDL_PollEvent(&event)) {
+        // Cleared only when the wake itself is taken: a Wake that finds it set knows one is still queued.
+        if (event.type == WakeEventType())
+            wakePending_ = false;
+        else
+            Translate(event);
+    }
     if (main_) {
         NativeWindow* native = NativeOf(*main_);
         if (native->instance && native->instance->TakeRaiseRequest()) {
