@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Presenter.h"
+#include "platform/System.h"
 #include "platform/Threading.h"
 #include "platform/Window.h"
 
@@ -76,6 +77,48 @@ TEST_F(SdlBackendTest, WindowPresentsFramesAndPumpsMessages) {
     platform::MSG msg;
     ASSERT_TRUE(platform::PeekMessage(&msg, true));
     EXPECT_EQ(msg.message, WM_USER + 1u);
+
+    // The frame went into the window's own picture, three times enlarged, letterboxed in black after the
+    // window grew by 40 x 40 pixels.
+    SDL_Window* native = SDL_GetWindowFromID(1);
+    ASSERT_NE(native, nullptr);
+    SDL_SetWindowSize(native, 1000, 760);
+    presenter->Present(frame.data(), 320, 240, 640);
+    EXPECT_EQ(platform::MsgWaitForMultipleObjects(never, 50, QS_ALLINPUT), WAIT_TIMEOUT);
+    SDL_Surface* surface = SDL_GetWindowSurface(native);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->format->BytesPerPixel, 4);
+    auto pixel = [&](int x, int y) {
+        return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(19, 19), SDL_MapRGB(surface->format, 0, 0, 0) & 0xFFFFFF);
+    EXPECT_EQ(pixel(20, 20), SDL_MapRGB(surface->format, 255, 0, 255) & 0xFFFFFF);
+    EXPECT_EQ(pixel(979, 739), SDL_MapRGB(surface->format, 255, 0, 255) & 0xFFFFFF);
+    EXPECT_EQ(pixel(980, 740), SDL_MapRGB(surface->format, 0, 0, 0) & 0xFFFFFF);
+    EXPECT_EQ(presenter->WindowToLogical(POINT{20 + 3 * 100, 20 + 3 * 50}).x, 100);
+
+    // An event set on another thread ends a wait without a time limit at once, however the set falls
+    // against the frames handed over just before it.
+    for (int round = 0; round < 200; ++round) {
+        platform::AutoResetEvent ended;
+        platform::Thread ender;
+        ender.Create(
+            [&]() -> DWORD {
+                if (round % 3 == 0)
+                    platform::Sleep(1);  // the main thread is asleep by now, with nothing else to wake it
+                for (int i = 0; i < round % 3; ++i) presenter->Present(frame.data(), 320, 240, 640);
+                ended.Set();
+                return 0;
+            },
+            false);
+        DWORD woke;
+        while ((woke = platform::MsgWaitForMultipleObjects(ended, INFINITE, QS_ALLINPUT)) ==
+               WAIT_OBJECT_0 + 1) {
+            while (platform::PeekMessage(&msg, true)) platform::DispatchMessage(&msg);
+        }
+        ASSERT_EQ(woke, WAIT_OBJECT_0) << round;
+        ender.Wait();
+    }
 
     platform::ShowWindow(window, SW_MINIMIZE);
     platform::ShowWindow(window, SW_SHOW);
