@@ -58,6 +58,21 @@ void ScaleInto(const std::vector<std::uint32_t>& table, const std::uint16_t* sou
 
 }  // namespace
 
+RowSpan ChangedRows(const std::uint16_t* before, const std::uint16_t* after, int width, int height) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint16_t);
+    auto differs = [&](int y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * width;
+        return std::memcmp(before + at, after + at, rowBytes) != 0;
+    };
+    int first = 0;
+    while (first < height && !differs(first)) ++first;
+    if (first == height)
+        return {};
+    int last = height - 1;
+    while (last > first && !differs(last)) --last;
+    return {first, last - first + 1};
+}
+
 bool FrameScaler::SetLayout(const PixelLayout& layout) {
     if (layout.bytesPerPixel != 2 && layout.bytesPerPixel != 4)
         return false;

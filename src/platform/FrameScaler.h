@@ -8,6 +8,13 @@
 
 namespace platform {
 
+// The rows from first to first + count - 1 are the only ones in which two pictures of the same size differ.
+struct RowSpan {
+    int first = 0;
+    int count = 0;
+};
+RowSpan ChangedRows(const std::uint16_t* before, const std::uint16_t* after, int width, int height);
+
 struct PixelLayout {
     int bytesPerPixel = 4;  // 2 or 4
     std::uint32_t redMask = 0x00FF0000;

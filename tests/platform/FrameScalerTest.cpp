@@ -99,3 +99,31 @@ TEST(FrameScaler, EachLogicalPixelBecomesAWholeSquare) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameScaler, ChangedRowsSpanEveryDifferenceAndNothingElse) {
+    const int width = 4, height = 6;
+    const std::vector<std::uint16_t> before(width * height, 0x1234);
+    struct Case {
+        std::vector<std::pair<int, int>> touched;  // (x, y) pixels that change
+        int first, count;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},                        // the same picture
+        {{{0, 0}}, 0, 1},                  // the first pixel
+        {{{3, 5}}, 5, 1},                  // the last pixel
+        {{{2, 1}, {1, 4}}, 1, 4},          // two rows, with unchanged rows between them
+        {{{0, 0}, {3, 5}}, 0, 6},          // the whole height
+        {{{1, 3}, {2, 3}, {3, 3}}, 3, 1},  // one row, several pixels
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint16_t> after = before;
+        for (auto [x, y] : c.touched) after[y * width + x] ^= 0x0100;
+        const platform::RowSpan span = platform::ChangedRows(before.data(), after.data(), width, height);
+        EXPECT_EQ(span.first, c.first) << c.touched.size();
+        EXPECT_EQ(span.count, c.count) << c.touched.size();
+    }
+}
+
+}  // namespace

@@ -85,23 +85,28 @@ class SdlPresenter final : public Presenter {
     // Main thread: shows the newest frame (or the last one again after the window changed).
     void Render(bool force) {
         int width, height;
+        RowSpan changed;
         {
             std::lock_guard lock(mutex_);
             if (!pending_ && !force)
                 return;
+            width = width_;
+            height = height_;
             if (pending_) {
                 shown_.swap(pendingPixels_);
                 pending_ = false;
+                // The frame before is still in the swapped-out buffer: only what differs from it is sent.
+                changed = pendingPixels_.size() == shown_.size() && width == textureW_ && height == textureH_
+                              ? ChangedRows(pendingPixels_.data(), shown_.data(), width, height)
+                              : RowSpan{0, height};
             }
             if (shown_.empty())
                 return;
-            width = width_;
-            height = height_;
         }
         if (native_->renderer)
             RenderWithRenderer(width, height);
         else
-            RenderIntoWindowSurface(width, height, force);
+            RenderIntoWindowSurface(width, height, force, changed);
     }
 
     // Main thread: the picture on the window, at the window's scale, into screenshots/ beside the game.
@@ -163,10 +168,12 @@ class SdlPresenter final : public Presenter {
 
     // The window's picture is remade by SDL when the window changes size; the borders are painted black
     // whenever it is new or was exposed, and otherwise only the game's part is written and sent.
-    void RenderIntoWindowSurface(int width, int height, bool force) {
+    void RenderIntoWindowSurface(int width, int height, bool force, RowSpan changed) {
         SDL_Surface* surface = SDL_GetWindowSurface(native_->window);
-        if (!surface || !native_->scaler.Ready())
+        if (!surface || !native_->scaler.Ready()) {
+            surface_ = nullptr;  // the next frame is painted whole
             return;
+        }
         const Letterbox box = ComputeLetterbox(surface->w, surface->h, width, height);
         const bool fresh = force || surface != surface_ || surface->w != surfaceW_ ||
                            surface->h != surfaceH_ || box.offsetX != painted_.offsetX ||
@@ -175,19 +182,29 @@ class SdlPresenter final : public Presenter {
         SetBox(box);
         textureW_ = width;
         textureH_ = height;
-        if (box.width > surface->w || box.height > surface->h)
-            return;  // a window smaller than the picture: nothing fits until it grows
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        if (box.width > surface->w || box.height > surface->h) {
+            surface_ = nullptr;  // a window smaller than the picture: nothing fits until it grows
             return;
+        }
+        if (fresh)
+            changed = RowSpan{0, height};
+        if (changed.count == 0)
+            return;  // the same picture again: the window shows it already
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+            surface_ = nullptr;
+            return;
+        }
         if (fresh)
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        const int top = box.offsetY + changed.first * box.scale;
         auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
-                       static_cast<std::ptrdiff_t>(box.offsetY) * surface->pitch +
+                       static_cast<std::ptrdiff_t>(top) * surface->pitch +
                        static_cast<std::ptrdiff_t>(box.offsetX) * surface->format->BytesPerPixel;
-        native_->scaler.Scale(shown_.data(), width, height, width * 2, origin, surface->pitch, box.scale);
+        native_->scaler.Scale(shown_.data() + static_cast<std::ptrdiff_t>(changed.first) * width, width,
+                              changed.count, width * 2, origin, surface->pitch, box.scale);
         if (SDL_MUSTLOCK(surface))
             SDL_UnlockSurface(surface);
-        const SDL_Rect part{box.offsetX, box.offsetY, box.width, box.height};
+        const SDL_Rect part{box.offsetX, top, box.width, changed.count * box.scale};
         if (fresh)
             SDL_UpdateWindowSurface(native_->window);
         else
@@ -307,6 +324,8 @@ bool SdlBackend::OpenWindow(Window& window) {
         return false;
     }
     SDL_SetWindowMinimumSize(native->window, LOGICAL_W, LOGICAL_H);
+    // The game reads keys, never text: no input method filtering every key press.
+    SDL_StopTextInput();
     const char* present = SDL_getenv("KAVROK_PRESENT");
     const bool wantRenderer = present && SDL_strcmp(present, "renderer") == 0;
     if (wantRenderer || !UseWindowSurface(*native)) {

@@ -97,6 +97,17 @@ TEST_F(SdlBackendTest, WindowPresentsFramesAndPumpsMessages) {
     EXPECT_EQ(pixel(980, 740), SDL_MapRGB(surface->format, 0, 0, 0) & 0xFFFFFF);
     EXPECT_EQ(presenter->WindowToLogical(POINT{20 + 3 * 100, 20 + 3 * 50}).x, 100);
 
+    // A frame that differs in one row: that row lands in its place, the rows around it stay.
+    std::vector<std::uint16_t> changed = frame;
+    std::fill_n(changed.begin() + 100 * 320, 320, std::uint16_t{0x07E0});
+    presenter->Present(changed.data(), 320, 240, 640);
+    EXPECT_EQ(platform::MsgWaitForMultipleObjects(never, 50, QS_ALLINPUT), WAIT_TIMEOUT);
+    const Uint32 green = SDL_MapRGB(surface->format, 0, 255, 0) & 0xFFFFFF;
+    EXPECT_EQ(pixel(20 + 5, 20 + 299), SDL_MapRGB(surface->format, 255, 0, 255) & 0xFFFFFF);
+    EXPECT_EQ(pixel(20 + 5, 20 + 300), green);
+    EXPECT_EQ(pixel(979, 20 + 302), green);
+    EXPECT_EQ(pixel(20 + 5, 20 + 303), SDL_MapRGB(surface->format, 255, 0, 255) & 0xFFFFFF);
+
     // An event set on another thread ends a wait without a time limit at once, however the set falls
     // against the frames handed over just before it.
     for (int round = 0; round < 200; ++round) {
