@@ -74,6 +74,7 @@ TEST_F(ImageCodecTest, EveryKindOfFileMadeByImageMagick) {
         {"interlaced.png", "-interlace PNG PNG24:", false, 0},
         {"progressive.jpg", "-quality 95 -interlace JPEG JPEG:", false, 6},
         {"greyscale.jpg", "-colorspace Gray -quality 95 JPEG:", true, 6},
+        {"print.jpg", "-colorspace CMYK -quality 95 JPEG:", false, 8},
         {"truecolour.bmp", "-type TrueColor BMP3:", false, 0},
         {"withalpha.bmp", "-alpha set -define bmp:format=bmp4 BMP:", false, 0},
     };
@@ -96,6 +97,19 @@ TEST_F(ImageCodecTest, EveryKindOfFileMadeByImageMagick) {
             EXPECT_NEAR(p[0], r, c.tolerance);
             EXPECT_NEAR(p[1], g, c.tolerance);
             EXPECT_NEAR(p[2], b, c.tolerance);
+        }
+        // Straight into 5-6-5 pixels: the upper bits of the very same colours.
+        std::vector<std::uint16_t> narrow(16 * 8);
+        ASSERT_EQ(platform::DecodeImageFile565(folder / c.name,
+                                               [&](int w, int h) {
+                                                   return w == 16 && h == 8
+                                                              ? platform::PixelTarget565{narrow.data(), 32}
+                                                              : platform::PixelTarget565{};
+                                               }),
+                  platform::DecodeResult::Ok);
+        for (std::size_t i = 0; i < narrow.size(); ++i) {
+            const std::uint8_t* p = &image.rgba[i * 4];
+            ASSERT_EQ(narrow[i], ((p[0] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) | (p[2] >> 3)) << i;
         }
     }
 }

@@ -1,24 +1,20 @@
 // Picture decoding and PNG writing over SDL2_image. Used by both backends; needs no video subsystem.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <new>
 
 #include "platform/ImageCodec.h"
+#include "platform/JpegReader.h"
 #include "platform/PngReader.h"
 
 namespace platform {
 
 namespace {
-
-void InitDecoders() {
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-}
 
 DecodeResult FromSurface(SDL_Surface* loaded, DecodedImage* image) {
     if (!loaded)
@@ -146,21 +142,40 @@ bool ClaimsTooMuch(const std::uint8_t* data, std::size_t size) {
     return ClaimedSize(data, size, &width, &height) && (width > kMaxSide || height > kMaxSide);
 }
 
-// JPEG and BMP through SDL2_image.
+// JPEG and BMP, the type taken from the content, not the name.
 DecodeResult DecodeOther(const std::uint8_t* data, std::size_t size, DecodedImage* image) {
-    InitDecoders();
+    if (detail::IsJpeg(data, size)) {
+        detail::JpegRowSink sink;
+        sink.begin = [&](int width, int height) {
+            try {
+                image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+            } catch (const std::bad_alloc&) {
+                return DecodeResult::OutOfMemory;
+            }
+            image->width = width;
+            image->height = height;
+            return DecodeResult::Ok;
+        };
+        sink.rowDone = [&](int y, const std::uint8_t* rgb) {
+            std::uint8_t* out = image->rgba.data() + static_cast<std::size_t>(y) * image->width * 4;
+            for (int x = 0; x < image->width; ++x, rgb += 3, out += 4) {
+                out[0] = rgb[0];
+                out[1] = rgb[1];
+                out[2] = rgb[2];
+                out[3] = 0xFF;
+            }
+        };
+        const DecodeResult result = detail::ReadJpeg(data, size, sink);
+        if (result != DecodeResult::Ok)
+            *image = DecodedImage{};
+        return result;
+    }
+    if (size < 2 || data[0] != 'B' || data[1] != 'M')
+        return DecodeResult::Invalid;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw)
         return DecodeResult::OutOfMemory;
-    // Only the formats the game ships; the type is taken from the content, not the name.
-    SDL_Surface* loaded = nullptr;
-    if (IMG_isJPG(rw)) {
-        loaded = IMG_LoadJPG_RW(rw);
-    } else if (IMG_isBMP(rw)) {
-        loaded = IMG_LoadBMP_RW(rw);
-    }
-    SDL_RWclose(rw);
-    return FromSurface(loaded, image);
+    return FromSurface(SDL_LoadBMP_RW(rw, 1), image);
 }
 
 inline std::uint16_t To565(const std::uint8_t* rgba) {
@@ -227,6 +242,25 @@ DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const Pixe
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (ClaimsTooMuch(bytes, size))
         return DecodeResult::OutOfMemory;
+    if (detail::IsJpeg(bytes, size)) {
+        // Row by row into the target: no picture-sized buffer besides it.
+        detail::JpegRowSink sink;
+        PixelTarget565 out;
+        int rowWidth = 0;
+        sink.begin = [&](int width, int height) {
+            out = target(width, height);
+            rowWidth = width;
+            return out.pixels ? DecodeResult::Ok : DecodeResult::OutOfMemory;
+        };
+        sink.rowDone = [&](int y, const std::uint8_t* rgb) {
+            auto* row = reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
+                                                         y * out.pitchBytes);
+            for (int x = 0; x < rowWidth; ++x, rgb += 3)
+                row[x] = static_cast<std::uint16_t>(((rgb[0] & 0xF8u) << 8) | ((rgb[1] & 0xFCu) << 3) |
+                                                    (rgb[2] >> 3));
+        };
+        return detail::ReadJpeg(bytes, size, sink);
+    }
     if (!detail::IsPng(bytes, size)) {
         DecodedImage image;
         if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok)
@@ -268,13 +302,13 @@ bool SavePng(const std::filesystem::path& file, int width, int height, const std
              int pitchBytes) {
     if (!rgb || width <= 0 || height <= 0)
         return false;
-    InitDecoders();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgb), width, height,
-                                                              24, pitchBytes, SDL_PIXELFORMAT_RGB24);
-    if (!surface)
-        return false;
-    const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-    SDL_FreeSurface(surface);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    const bool ok = png_image_write_to_file(&image, file.c_str(), 0, rgb, pitchBytes, nullptr) != 0;
+    png_image_free(&image);
     return ok;
 }
 
