@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -221,6 +222,59 @@ bool UnfilterAll(const PngRowSink& sink, std::uint8_t* raw, int width, int heigh
     return true;
 }
 
+// A picture whose filtered rows take more than this is inflated a row at a time (zlib) instead of at once
+// (libdeflate, about three times as fast): a track layer would otherwise need a second, larger copy of
+// itself while it loads.
+constexpr std::size_t kWholeInflateLimit = std::size_t{4} << 20;
+
+template <int Bpp>
+DecodeResult InflateRows(const PngRowSink& sink, const std::uint8_t* stream, std::size_t streamSize,
+                         int width, int height) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * Bpp;
+    std::vector<std::uint8_t> lines, scratch;
+    try {
+        lines.resize(2 * (bytes + 1));
+        scratch.resize(sink.row565 ? 0 : static_cast<std::size_t>(width) * 4);
+    } catch (const std::bad_alloc&) {
+        return DecodeResult::OutOfMemory;
+    }
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return DecodeResult::OutOfMemory;
+    struct End {
+        z_stream* z;
+        ~End() { inflateEnd(z); }
+    } end{&z};
+    if (const DecodeResult begun = sink.begin(width, height); begun != DecodeResult::Ok)
+        return begun;
+    z.next_in = const_cast<Bytef*>(stream);
+    z.avail_in = static_cast<uInt>(streamSize);
+    const std::uint8_t* prior = nullptr;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* line = lines.data() + static_cast<std::size_t>(y & 1) * (bytes + 1);
+        z.next_out = line;
+        z.avail_out = static_cast<uInt>(bytes + 1);
+        while (z.avail_out > 0) {
+            const int status = inflate(&z, Z_NO_FLUSH);
+            if (status == Z_STREAM_END && z.avail_out > 0)
+                return DecodeResult::Invalid;  // the stream ends inside the picture
+            if (status != Z_OK && status != Z_STREAM_END)
+                return DecodeResult::Invalid;  // damaged, or cut short
+        }
+        if (line[0] > 4)
+            return DecodeResult::Invalid;
+        Unfilter<Bpp>(line[0], line + 1, prior, bytes);
+        Deliver<Bpp>(sink, y, line + 1, width, scratch.data());
+        prior = line + 1;
+    }
+    // The stream must end here, its check value right: nothing may follow the last row.
+    std::uint8_t extra = 0;
+    z.next_out = &extra;
+    z.avail_out = 1;
+    return inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_out == 1 ? DecodeResult::Ok
+                                                                     : DecodeResult::Invalid;
+}
+
 enum class Fast { Done, NotTaken };
 
 Fast ReadPngFast(const std::uint8_t* data, std::size_t size, const PngRowSink& sink, DecodeResult* result) {
@@ -277,6 +331,13 @@ Fast ReadPngFast(const std::uint8_t* data, std::size_t size, const PngRowSink& s
     }
     const std::size_t rawSize =
         static_cast<std::size_t>(height) * (1 + static_cast<std::size_t>(width) * bpp);
+    if (rawSize > kWholeInflateLimit) {
+        *result =
+            bpp == 3
+                ? InflateRows<3>(sink, stream, streamSize, static_cast<int>(width), static_cast<int>(height))
+                : InflateRows<4>(sink, stream, streamSize, static_cast<int>(width), static_cast<int>(height));
+        return Fast::Done;
+    }
     std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow)
                                             std::uint8_t[rawSize]);  // not cleared: all written
     Inflater inflater;

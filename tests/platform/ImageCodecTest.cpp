@@ -1,6 +1,7 @@
 // Decoding the picture kinds the game and its players may use, and writing PNG.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -120,52 +121,89 @@ TEST_F(ImageCodecTest, EveryKindOfFileMadeByImageMagick) {
 TEST_F(ImageCodecTest, EveryRowFilterGivesThePixelsOfTheGeneralDecoder) {
     if (std::system("convert -version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "ImageMagick's convert is missing";
-    const fs::path source = folder / "source.png";
-    const std::string make =
-        "convert -seed 7 -size 37x23 xc: +noise Random \\( -size 37x23 gradient: \\) "
-        "-alpha off -compose CopyOpacity -composite PNG32:" +
-        source.string();
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    for (const char* kind : {"PNG24", "PNG32"}) {
-        SCOPED_TRACE(kind);
-        const fs::path reference = folder / "interlaced.png";
-        ASSERT_EQ(
-            std::system(("convert " + source.string() + " -interlace PNG " + kind + ":" + reference.string())
-                            .c_str()),
-            0);
-        platform::DecodedImage expected;
-        ASSERT_EQ(platform::DecodeImageFile(reference, &expected), platform::DecodeResult::Ok);
-        for (int filter = 0; filter <= 5; ++filter) {
-            SCOPED_TRACE(filter);
-            const fs::path file = folder / ("filter" + std::to_string(filter) + ".png");
-            const std::string command = "convert " + source.string() +
-                                        " -define png:compression-filter=" + std::to_string(filter) + " " +
-                                        kind + ":" + file.string();
-            ASSERT_EQ(std::system(command.c_str()), 0);
-            platform::DecodedImage image;
-            ASSERT_EQ(platform::DecodeImageFile(file, &image), platform::DecodeResult::Ok);
-            ASSERT_EQ(image.width, 37);
-            ASSERT_EQ(image.height, 23);
-            EXPECT_EQ(image.rgba, expected.rgba);
+    // A small picture is inflated at once; one as large as a track layer a row at a time.
+    for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1400, 1100}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const fs::path source = folder / "source.png";
+        const std::string make =
+            "convert -seed 7 -size " + size + " xc: +noise Random \\( -size " + size +
+            " gradient: \\) -alpha off -compose CopyOpacity -composite PNG32:" + source.string();
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        for (const char* kind : {"PNG24", "PNG32"}) {
+            SCOPED_TRACE(kind);
+            const fs::path reference = folder / "interlaced.png";
+            ASSERT_EQ(std::system(("convert " + source.string() + " -interlace PNG " + kind + ":" +
+                                   reference.string())
+                                      .c_str()),
+                      0);
+            platform::DecodedImage expected;
+            ASSERT_EQ(platform::DecodeImageFile(reference, &expected), platform::DecodeResult::Ok);
+            // Filter 5 lets the encoder choose per row: the large picture takes only that one.
+            for (int filter = w > 1000 ? 5 : 0; filter <= 5; ++filter) {
+                SCOPED_TRACE(filter);
+                const fs::path file = folder / ("filter" + std::to_string(filter) + ".png");
+                const std::string command = "convert " + source.string() +
+                                            " -define png:compression-filter=" + std::to_string(filter) +
+                                            " " + kind + ":" + file.string();
+                ASSERT_EQ(std::system(command.c_str()), 0);
+                platform::DecodedImage image;
+                ASSERT_EQ(platform::DecodeImageFile(file, &image), platform::DecodeResult::Ok);
+                ASSERT_EQ(image.width, w);
+                ASSERT_EQ(image.height, h);
+                ASSERT_EQ(image.rgba, expected.rgba);
 
-            std::vector<std::uint16_t> pixels(40 * 23, 0x1234);  // rows 40 pixels apart
-            ASSERT_EQ(platform::DecodeImageFile565(file,
-                                                   [&](int width, int height) {
-                                                       EXPECT_EQ(width, 37);
-                                                       EXPECT_EQ(height, 23);
-                                                       return platform::PixelTarget565{pixels.data(), 80};
-                                                   }),
-                      platform::DecodeResult::Ok);
-            for (int y = 0; y < 23; ++y) {
-                for (int x = 0; x < 40; ++x) {
-                    const std::uint8_t* p = &expected.rgba[(static_cast<std::size_t>(y) * 37 + x) * 4];
-                    const std::uint16_t want =
-                        x < 37 ? static_cast<std::uint16_t>(((p[0] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) |
-                                                            (p[2] >> 3))
-                               : 0x1234;
-                    ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 40 + x], want) << x << "," << y;
+                const int pitch = w + 3;  // rows a few pixels apart
+                std::vector<std::uint16_t> pixels(static_cast<std::size_t>(pitch) * h, 0x1234);
+                ASSERT_EQ(platform::DecodeImageFile565(
+                              file,
+                              [&](int width, int height) {
+                                  EXPECT_EQ(width, w);
+                                  EXPECT_EQ(height, h);
+                                  return platform::PixelTarget565{pixels.data(), pitch * 2};
+                              }),
+                          platform::DecodeResult::Ok);
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < pitch; ++x) {
+                        const std::uint8_t* p = &expected.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                        const std::uint16_t want =
+                            x < w ? static_cast<std::uint16_t>(((p[0] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) |
+                                                               (p[2] >> 3))
+                                  : 0x1234;
+                        ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], want) << x << "," << y;
+                    }
                 }
             }
+        }
+        if (w > 1000) {
+            // The large file damaged inside its compressed rows, its chunk checksum mended: the row-at-a-time
+            // inflate finds the damage, or the stream's own checksum does; either way nothing is delivered.
+            std::ifstream in(folder / "filter5.png", std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string all(bytes.begin(), bytes.end());
+            const std::size_t idat = all.find("IDAT");
+            ASSERT_NE(idat, std::string::npos);
+            const std::size_t length = (static_cast<std::uint8_t>(all[idat - 4]) << 24) |
+                                       (static_cast<std::uint8_t>(all[idat - 3]) << 16) |
+                                       (static_cast<std::uint8_t>(all[idat - 2]) << 8) |
+                                       static_cast<std::uint8_t>(all[idat - 1]);
+            for (const std::size_t at : {length / 2, length - 1}) {
+                std::vector<char> damaged = bytes;
+                damaged[idat + 4 + at] ^= 0x5A;
+                const std::uint32_t crc = static_cast<std::uint32_t>(
+                    crc32(0, reinterpret_cast<const Bytef*>(&damaged[idat]), static_cast<uInt>(length + 4)));
+                for (int i = 0; i < 4; ++i)
+                    damaged[idat + 4 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+                platform::DecodedImage image;
+                EXPECT_EQ(platform::DecodeImageMemory(damaged.data(), damaged.size(), &image),
+                          platform::DecodeResult::Invalid)
+                    << at;
+                EXPECT_TRUE(image.rgba.empty());
+            }
+            // Cut short in the middle of its rows.
+            platform::DecodedImage image;
+            EXPECT_EQ(platform::DecodeImageMemory(bytes.data(), bytes.size() / 2, &image),
+                      platform::DecodeResult::Invalid);
         }
     }
 
