@@ -7,8 +7,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-extern Settings settings;
-
 namespace {
 
 constexpr LONG kLoadingIconX = 120;

@@ -5,8 +5,6 @@
 #include "platform/CommandLine.h"
 #include "platform/Window.h"
 
-extern Settings settings;
-
 int main(int argc, char** argv) {
     if (const int exitCode = platform::HandleCommandLine(argc, argv); exitCode >= 0)
         return exitCode;

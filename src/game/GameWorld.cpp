@@ -12,7 +12,6 @@
 #include "platform/System.h"
 
 // The program's settings, defined with its other global objects.
-extern Settings settings;
 
 GameWorld::GameWorld(Track* track_, GameHud* hud_)
     : BikeModel(*track_), track(track_), hud(hud_), recorder(&replay) {}

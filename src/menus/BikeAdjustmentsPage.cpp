@@ -6,8 +6,6 @@
 #include "menus/SiblingPage.h"
 #include "toolkit/ImageLoader.h"
 
-extern Settings settings;
-
 namespace {
 
 // Each adjust button opens the dial beside itself on its field of the settings.

@@ -7,8 +7,6 @@
 #include "menus/OptionsPage.h"
 #include "menus/SiblingPage.h"
 
-extern Settings settings;
-
 namespace {
 
 constexpr int kControls = 4;

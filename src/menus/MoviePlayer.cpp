@@ -9,8 +9,6 @@
 #include "game/Settings.h"
 #include "platform/Paths.h"
 
-extern Settings settings;
-
 MoviePlayer::MoviePlayer() = default;
 
 MoviePlayer::~MoviePlayer() {

@@ -6,8 +6,6 @@
 #include "menus/SiblingPage.h"
 #include "sound/SoundManager.h"
 
-extern Settings settings;
-
 namespace {
 
 // Frames each widget waits: they rise top to bottom and leave bottom first.

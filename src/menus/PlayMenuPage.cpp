@@ -4,8 +4,6 @@
 #include "game/Settings.h"
 #include "menus/MenuSwitcher.h"
 
-extern Settings settings;
-
 namespace {
 
 struct TabLayout {

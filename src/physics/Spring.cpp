@@ -1,3 +1,0 @@
-#include "physics/Spring.h"
-
-// Spring::Apply is defined inline in the header.
