@@ -555,13 +555,19 @@ void SdlBackend::PumpEvents() {
     // SDL's events belong to the thread that opened the video subsystem.
     if (!OnMainThread())
         return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        // Cleared only when the wake itself is taken: a Wake that finds it set knows one is still queued.
-        if (event.type == WakeEventType())
-            wakePending_ = false;
-        else
-            Translate(event);
+    // One pump of the window system and the devices, then the queue drained without pumping again (each
+    // SDL_PollEvent would pump once more).
+    SDL_PumpEvents();
+    SDL_Event events[32];
+    int count;
+    while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+        for (int i = 0; i < count; ++i) {
+            // Cleared only when the wake itself is taken: a Wake that finds it set knows one is still queued.
+            if (events[i].type == WakeEventType())
+                wakePending_ = false;
+            else
+                Translate(events[i]);
+        }
     }
     if (main_) {
         NativeWindow* native = NativeOf(*main_);
