@@ -103,9 +103,10 @@ class SdlPresenter final : public Presenter {
             if (shown_.empty())
                 return;
         }
-        if (native_->renderer)
-            RenderWithRenderer(width, height);
-        else
+        if (native_->renderer) {
+            if (force || changed.count > 0)  // the same picture again stays on the window as it is
+                RenderWithRenderer(width, height);
+        } else
             RenderIntoWindowSurface(width, height, force, changed);
     }
 
