@@ -8,7 +8,8 @@
 #   - peak memory (VmHWM) of the game after the whole run.
 # The game runs from a scratch game folder (executable copied, data linked, main.cfg from assets/) so the
 # developer's settings, progress and replay stay untouched. Input is real X input through xdotool.
-# SDL's choice of renderer applies to both programs alike; SDL_RENDER_DRIVER=software selects SDL's own.
+# Both programs show frames the same way: by default in the window's own picture; with KAVROK_PRESENT=renderer
+# through an SDL renderer (SDL_RENDER_DRIVER=software then selects SDL's own software renderer).
 #   measure.sh KAVROK FLOOR PROBE_LIBRARY [SECONDS [SHOTS_DIR]]
 # With SHOTS_DIR, a picture of the window at each measured state is saved there (to check the route).
 set -euo pipefail
@@ -182,11 +183,11 @@ game_renderer=$(cut -d' ' -f4 "$work/presents")
 stop
 
 echo
-echo "| state | CPU per second (program) | CPU per second (X server) | frames per second |"
+echo "| state | CPU per second (program) | CPU per second (X server) | frames sent per second |"
 echo "|---|---|---|---|"
 printf '%s\n' "${results[@]}"
 echo
 echo "time to the first presented frame: game ${game_first_ms} ms (median of 5: ${firsts[*]}), floor ${floor_first_ms} ms"
 echo "peak resident memory (VmHWM): game $((peak_kb / 1024)) MB, floor $((floor_peak_kb / 1024)) MB"
 echo "of it private, at the end (RssAnon): game $((anon_kb / 1024)) MB, floor $((floor_anon_kb / 1024)) MB"
-echo "SDL renderer: game $game_renderer, floor $renderer (SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset})"
+echo "frames reach the window through: game $game_renderer, floor $renderer (KAVROK_PRESENT=${KAVROK_PRESENT:-unset}, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset})"
