@@ -142,20 +142,23 @@ bool ClaimsTooMuch(const std::uint8_t* data, std::size_t size) {
     return ClaimedSize(data, size, &width, &height) && (width > kMaxSide || height > kMaxSide);
 }
 
+// The picture's pixels, once the decoder knows its size.
+DecodeResult MakeRoom(DecodedImage* image, int width, int height) {
+    try {
+        image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    } catch (const std::bad_alloc&) {
+        return DecodeResult::OutOfMemory;
+    }
+    image->width = width;
+    image->height = height;
+    return DecodeResult::Ok;
+}
+
 // JPEG and BMP, the type taken from the content, not the name.
 DecodeResult DecodeOther(const std::uint8_t* data, std::size_t size, DecodedImage* image) {
     if (detail::IsJpeg(data, size)) {
         detail::JpegRowSink sink;
-        sink.begin = [&](int width, int height) {
-            try {
-                image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
-            } catch (const std::bad_alloc&) {
-                return DecodeResult::OutOfMemory;
-            }
-            image->width = width;
-            image->height = height;
-            return DecodeResult::Ok;
-        };
+        sink.begin = [&](int width, int height) { return MakeRoom(image, width, height); };
         sink.rowDone = [&](int y, const std::uint8_t* rgb) {
             std::uint8_t* out = image->rgba.data() + static_cast<std::size_t>(y) * image->width * 4;
             for (int x = 0; x < image->width; ++x, rgb += 3, out += 4) {
@@ -186,6 +189,23 @@ void RowTo565(const std::uint8_t* rgba, std::uint16_t* out, int width) {
     for (int x = 0; x < width; ++x) out[x] = To565(rgba + 4 * x);
 }
 
+// The caller's 5-6-5 target, asked for once the size is known, and its rows.
+struct RowsOf565 {
+    const PixelTargetFor565& target;
+    PixelTarget565 out;
+    int width = 0;
+
+    DecodeResult Begin(int w, int h) {
+        out = target(w, h);
+        width = w;
+        return out.pixels ? DecodeResult::Ok : DecodeResult::OutOfMemory;
+    }
+    std::uint16_t* Row(int y) const {
+        return reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * out.pitchBytes);
+    }
+};
+
 }  // namespace
 
 DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image) {
@@ -207,15 +227,8 @@ DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage*
     detail::PngRowSink sink;
     std::size_t rowBytes = 0;
     sink.begin = [&](int width, int height) {
-        try {
-            image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
-        } catch (const std::bad_alloc&) {
-            return DecodeResult::OutOfMemory;
-        }
-        image->width = width;
-        image->height = height;
         rowBytes = static_cast<std::size_t>(width) * 4;
-        return DecodeResult::Ok;
+        return MakeRoom(image, width, height);
     };
     sink.rowMemory = [&](int y) { return image->rgba.data() + static_cast<std::size_t>(y) * rowBytes; };
     sink.rowDone = [&](int y, const std::uint8_t* rgba) {
@@ -242,20 +255,14 @@ DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const Pixe
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (ClaimsTooMuch(bytes, size))
         return DecodeResult::OutOfMemory;
+    RowsOf565 rows{target, {}, 0};
     if (detail::IsJpeg(bytes, size)) {
         // Row by row into the target: no picture-sized buffer besides it.
         detail::JpegRowSink sink;
-        PixelTarget565 out;
-        int rowWidth = 0;
-        sink.begin = [&](int width, int height) {
-            out = target(width, height);
-            rowWidth = width;
-            return out.pixels ? DecodeResult::Ok : DecodeResult::OutOfMemory;
-        };
+        sink.begin = [&](int width, int height) { return rows.Begin(width, height); };
         sink.rowDone = [&](int y, const std::uint8_t* rgb) {
-            auto* row = reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
-                                                         y * out.pitchBytes);
-            for (int x = 0; x < rowWidth; ++x, rgb += 3)
+            std::uint16_t* row = rows.Row(y);
+            for (int x = 0; x < rows.width; ++x, rgb += 3)
                 row[x] = static_cast<std::uint16_t>(((rgb[0] & 0xF8u) << 8) | ((rgb[1] & 0xFCu) << 3) |
                                                     (rgb[2] >> 3));
         };
@@ -265,36 +272,18 @@ DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const Pixe
         DecodedImage image;
         if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok)
             return decoded;
-        const PixelTarget565 out = target(image.width, image.height);
-        if (!out.pixels)
-            return DecodeResult::OutOfMemory;
-        for (int y = 0; y < image.height; ++y) {
-            RowTo565(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
-                     reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
-                                                      y * out.pitchBytes),
+        if (const DecodeResult begun = rows.Begin(image.width, image.height); begun != DecodeResult::Ok)
+            return begun;
+        for (int y = 0; y < image.height; ++y)
+            RowTo565(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4, rows.Row(y),
                      image.width);
-        }
         return DecodeResult::Ok;
     }
     // Each row is decoded into a small buffer that stays in the cache and narrowed into the target.
     detail::PngRowSink sink;
-    PixelTarget565 out;
-    int rowWidth = 0;
-    sink.begin = [&](int width, int height) {
-        out = target(width, height);
-        rowWidth = width;
-        return out.pixels ? DecodeResult::Ok : DecodeResult::OutOfMemory;
-    };
-    sink.row565 = [&](int y) {
-        return reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
-                                                y * out.pitchBytes);
-    };
-    sink.rowDone = [&](int y, const std::uint8_t* rgba) {
-        RowTo565(rgba,
-                 reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
-                                                  y * out.pitchBytes),
-                 rowWidth);
-    };
+    sink.begin = [&](int width, int height) { return rows.Begin(width, height); };
+    sink.row565 = [&](int y) { return rows.Row(y); };
+    sink.rowDone = [&](int y, const std::uint8_t* rgba) { RowTo565(rgba, rows.Row(y), rows.width); };
     return detail::ReadPng(bytes, size, sink);
 }
 
