@@ -1,6 +1,7 @@
 #include "menus/MenuTabButton.h"
 
 #include "drawkit/CGapiSurface.h"
+#include "toolkit/FrameStrip.h"
 #include "toolkit/MenuSounds.h"
 
 namespace {
@@ -70,8 +71,7 @@ void MenuTabButton::PrepareSlideIn() {
 }
 
 void MenuTabButton::Blend(CGapiSurface& target) {
-    const LONG top = static_cast<LONG>(static_cast<std::uint32_t>(state) * frameHeight);
-    const RECT source{0, top, static_cast<LONG>(picture.GetWidth()), top + static_cast<LONG>(frameHeight)};
+    const RECT source = StripFrameRect(picture, static_cast<std::uint32_t>(state), frameHeight);
     GapiBltEffects fx{};
     fx.opacity = static_cast<DWORD>(static_cast<int>(counter));
     target.BltFast(bounds.left, bounds.top, &picture, &source, BLTFAST_OPACITY, &fx);
