@@ -22,6 +22,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/RideStarts.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
@@ -41,19 +42,6 @@ namespace fs = std::filesystem;
 
 constexpr COLORREF kWin = 0x00ff00;
 constexpr COLORREF kLose = 0x0000ff;
-
-struct RideStart {
-    TrackRecord* record;
-    int mode;
-    int replay;
-    bool operator==(const RideStart&) const = default;
-};
-
-class RideStarts : public EventListener {
-  public:
-    void OnRideStart(TrackRecord* record, int mode, int replay) { starts.push_back({record, mode, replay}); }
-    std::vector<RideStart> starts;
-};
 
 class ChampionshipFlowTest : public ::testing::Test {
   protected:

@@ -13,6 +13,7 @@
 #include "menus/MenuSwitcher.h"
 #include "physics/MassPoint.h"
 #include "sound/SoundManager.h"
+#include "support/RideStarts.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
@@ -27,19 +28,6 @@ InputState inputState;
 KeyListState keyListState;
 
 namespace {
-
-struct RideStart {
-    TrackRecord* record;
-    int mode;
-    int replay;
-    bool operator==(const RideStart&) const = default;
-};
-
-class RideStarts : public EventListener {
-  public:
-    void OnRideStart(TrackRecord* record, int mode, int replay) { starts.push_back({record, mode, replay}); }
-    std::vector<RideStart> starts;
-};
 
 // Three extra tracks, each with a one-colour preview, the last one the low-gravity secret track.
 class ExtraTracksTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "physics/MassPoint.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/RideStarts.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
@@ -33,19 +34,6 @@ KeyListState keyListState;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RideStart {
-    TrackRecord* record;
-    int mode;
-    int replay;
-    bool operator==(const RideStart&) const = default;
-};
-
-class RideStarts : public EventListener {
-  public:
-    void OnRideStart(TrackRecord* record, int mode, int replay) { starts.push_back({record, mode, replay}); }
-    std::vector<RideStart> starts;
-};
 
 class LevelEndTest : public ::testing::Test {
   protected:

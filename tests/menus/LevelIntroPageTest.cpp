@@ -16,6 +16,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/RideStarts.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
@@ -32,19 +33,6 @@ KeyListState keyListState;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RideStart {
-    TrackRecord* record;
-    int mode;
-    int replay;
-    bool operator==(const RideStart&) const = default;
-};
-
-class RideStarts : public EventListener {
-  public:
-    void OnRideStart(TrackRecord* record, int mode, int replay) { starts.push_back({record, mode, replay}); }
-    std::vector<RideStart> starts;
-};
 
 class LevelIntroTest : public ::testing::Test {
   protected:
