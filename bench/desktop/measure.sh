@@ -21,6 +21,7 @@ shots=${5:-}
 [[ -n "$shots" ]] && mkdir -p "$shots" && shots=$(cd "$shots" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 game_dir=$(dirname "$kavrok")
+source "$source_dir/tools/xvfb-session.sh"
 
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "measure.sh: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
@@ -37,16 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
+xvfb_start "$work" || { echo "measure.sh: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 
 # The scratch game folder.
 play="$work/game"

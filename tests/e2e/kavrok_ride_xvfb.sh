@@ -8,6 +8,7 @@ set -uo pipefail
 game=$1
 shots=$2
 skip=77
+source "$(dirname "$0")/../../tools/xvfb-session.sh"
 
 for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -37,20 +38,7 @@ mkdir -p "$shots"
 # A copy of the game folder of its own: the ride writes main.cfg and the replay beside the program.
 cp -r "$game" "$work/game"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
+xvfb_start "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 (cd "$work/game" && exec ./kavrok) >"$work/kavrok.log" 2>&1 &
 kavrok_pid=$!

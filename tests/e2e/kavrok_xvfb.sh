@@ -6,6 +6,7 @@ set -uo pipefail
 kavrok=$1
 xprobe=$2
 skip=77
+source "$(dirname "$0")/../../tools/xvfb-session.sh"
 
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIPPED: Xvfb is not installed (tools/install-deps.sh installs it)"
@@ -28,23 +29,9 @@ fail() {
   exit 1
 }
 
-# A display number of its own: Xvfb picks a free one and writes it to the descriptor given.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# A runtime folder of its own, so that a copy the developer is running does not take this start for a second
-# copy; the game folder's own copy of the program, as a player starts it.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset SDL_VIDEODRIVER
+# A display number of its own, and a runtime folder of its own, so that a copy the developer is running does
+# not take this start for a second copy; the game folder's own copy of the program, as a player starts it.
+xvfb_start "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 (cd "$(dirname "$kavrok")" && exec "./$(basename "$kavrok")") >"$work/kavrok.log" 2>&1 &
 kavrok_pid=$!
 
