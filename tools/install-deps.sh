@@ -5,8 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang
-  libsdl2-dev libsdl2-image-dev libmikmod-dev libmpeg2-4-dev
-  libcairo2-dev libjpeg-dev libpng-dev libdeflate-dev fonts-dejavu-core
+  libsdl2-dev libmikmod-dev libmpeg2-4-dev
+  libsdl2-image-dev  # only the data test, as a decoder independent of the game's
+  libcairo2-dev libjpeg-dev libpng-dev zlib1g-dev libdeflate-dev fonts-dejavu-core
   ffmpeg sox espeak-ng openmpt123 imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils
