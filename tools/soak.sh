@@ -24,6 +24,7 @@ out=${SOAK_OUT:-$root/build-soak/$(date -u +%Y%m%dT%H%M%S)}
 seed=${SOAK_SEED:-$$}
 slow=1  # memcheck runs the program some five times slower: the player waits that much longer
 skip=77
+source "$(dirname "$0")/xvfb-session.sh"
 
 for tool in Xvfb xdotool import; do
     command -v $tool >/dev/null || { echo "SKIPPED: $tool is not installed"; exit $skip; }
@@ -56,20 +57,7 @@ fail() {
     exit 1
 }
 
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$out/display" ] && break
-    sleep 0.1
-done
-[ -s "$out/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$out/display")"
-export XDG_RUNTIME_DIR="$play/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
+xvfb_start "$out" "$play" || fail "Xvfb did not start"
 
 run=0
 rides=0
