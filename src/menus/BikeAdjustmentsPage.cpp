@@ -99,11 +99,10 @@ void BikeAdjustmentsPage::BeginLeave() {
 
 void BikeAdjustmentsPage::OnBack() {
     settings.Save();
-    if (!returnToIntro) {
-        GoToSibling<PlayMenuPage>(*this);
-    } else {
+    if (returnToIntro.exchange(false)) {
         GoToSibling<LevelIntroPage>(*this);
-        returnToIntro = false;
+    } else {
+        GoToSibling<PlayMenuPage>(*this);
     }
 }
 
