@@ -333,7 +333,8 @@ DWORD ApplicationFrame::FrameThread() {
         if (!quitting() && running()) {
             // One frame off the count in one step: a new count set meanwhile is not overwritten.
             DWORD skip = framesToSkip.load(std::memory_order_relaxed);
-            while (skip > 0 && !framesToSkip.compare_exchange_weak(skip, skip - 1, std::memory_order_relaxed)) {
+            while (skip > 0 &&
+                   !framesToSkip.compare_exchange_weak(skip, skip - 1, std::memory_order_relaxed)) {
             }
             if (skip == 0 && FAILED(RenderFrame(backBuffer, flags))) {
                 break;

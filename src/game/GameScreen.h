@@ -4,8 +4,8 @@
 
 #include "app/Screen.h"
 #include "core/EventListener.h"
-#include "core/HandOver.h"
 #include "core/EventSource.h"
+#include "core/HandOver.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
 #include "physics/Track.h"

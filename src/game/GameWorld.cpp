@@ -35,7 +35,8 @@ void GameWorld::BeginRide(int mode, bool playback) {
     paused = false;
     limitedRetries = mode >= 0;
     leaveRequested = false;
-    // A restart tapped while the last ride was ending belonged to that ride: it must not cost this one a retry.
+    // A restart tapped while the last ride was ending belonged to that ride: it must not cost this one a
+    // retry.
     restartRequested = false;
     hud->retries = mode;
     finished = false;

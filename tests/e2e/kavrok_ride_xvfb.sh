@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program under a virtual X server, driven by real X input: the intro plays and a click skips it,
-# the main menu appears, play -> free ride -> track 1 -> go starts a ride, the arrow keys ride, a tap opens
+# the main menu appears, F11 (which a server without a window manager cannot grant) leaves the picture and
+# the mouse as they were, play -> free ride -> track 1 -> go starts a ride, the arrow keys ride, a tap opens
 # the in-game menu, Quit leads to the level end, and the way back to the main menu's exit ends the program
-# with status 0. Screenshots of every step go into SHOTS.
+# with status 0. Every step waits for the picture the input leads to, not for a time. Screenshots of every
+# step go into SHOTS.
 #   kavrok_ride_xvfb.sh GAME_FOLDER SHOTS
 set -uo pipefail
 game=$1
@@ -44,17 +46,17 @@ xvfb_start "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 kavrok_pid=$!
 
 window=
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   window=$(xdotool search --name '^Kavrok$' 2>/dev/null | head -n1)
   [[ -n "$window" ]] && break
   kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended before its window appeared"
   sleep 0.1
 done
-[[ -n "$window" ]] || fail "no window titled Kavrok appeared"
-sleep 1
+[[ -n "$window" ]] || fail "no window titled Kavrok appeared within a minute"
 
 # The logical 320 x 240 screen is scaled by a whole factor and centred in the window.
 eval "$(xdotool getwindowgeometry --shell "$window")"
+window_size="${WIDTH}x${HEIGHT}"
 scale=$(( WIDTH / 320 < HEIGHT / 240 ? WIDTH / 320 : HEIGHT / 240 ))
 (( scale >= 1 )) || fail "window of ${WIDTH}x${HEIGHT} is too small"
 left=$(( (WIDTH - 320 * scale) / 2 ))
@@ -68,6 +70,41 @@ shot() {
 alive() {
   kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended $1"
 }
+# A checksum of what the window shows now: all of it, or the part given in logical coordinates X Y W H.
+picture() {
+  local crop=()
+  (( $# == 4 )) && crop=(-crop "$(( $3 * scale ))x$(( $4 * scale ))+$(( left + $1 * scale ))+$(( top + $2 * scale ))")
+  import -window "$window" "${crop[@]}" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+# The strip of tab buttons at the bottom of the menu pages: it differs from page to page and comes to rest
+# when the page has, while the bikes above it go on bobbing.
+tab_strip=(0 205 320 35)
+# settle WHAT [X Y W H]: waits until the picture (or its part) differs from the one the last settle ended on
+# and then holds still for four looks in a row: the screen the last input led to has come to rest. A minute
+# at most.
+shown=
+settle() {
+  local what=$1 now last= still=0
+  shift
+  for _ in $(seq 240); do
+    alive "while waiting for $what"
+    now=$(picture "$@")
+    if [[ -n "$now" && "$now" != "$shown" && "$now" == "$last" ]]; then
+      still=$((still + 1))
+      if (( still >= 3 )); then
+        shown=$now
+        shot "$what"
+        return 0
+      fi
+    else
+      still=0
+    fi
+    last=$now
+    sleep 0.25
+  done
+  shot "no-$what"
+  fail "the window never came to rest on $what within a minute"
+}
 # A tap at logical screen coordinates.
 tap() {
   xdotool mousemove --window "$window" $(( left + $1 * scale + scale / 2 )) $(( top + $2 * scale + scale / 2 ))
@@ -75,32 +112,42 @@ tap() {
   sleep 0.15
   xdotool mouseup 1
 }
-# The mean brightness of the logical screen, 0 to 100, from the last screenshot.
-brightness() {
-  convert "$(ls "$shots"/*.png | tail -n1)" -colorspace Gray -format '%[fx:int(100*mean)]' info:
-}
 
+# The first frame: the middle of the window turns from black to the intro.
+for _ in $(seq 600); do
+  alive "during the intro"
+  colour=$(convert <(import -window "$window" png:- 2>/dev/null) -format '%[pixel:p{480,360}]' info: 2>/dev/null)
+  [[ -n "$colour" && "$colour" != "black" && "$colour" != "srgb(0,0,0)" ]] && break
+  sleep 0.1
+done
 shot intro
-alive "during the intro"
-tap 160 120
-sleep 4
-shot main-menu
-alive "after the intro"
+tap 160 120            # skips the intro
+settle main-menu
+main_menu=$(picture)
+
+# Full screen asked for on a server without a window manager: nobody grants it, and the window, the picture
+# and the mouse (the taps below) must stay as they were.
+xdotool key --window "$window" F11
+xdotool key --window "$window" F11
+xdotool key --window "$window" F11
+sleep 0.5              # what a granted full screen would take to show
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[[ "${WIDTH}x${HEIGHT}" == "$window_size" ]] || fail "F11 changed the window from $window_size to ${WIDTH}x${HEIGHT}"
+[[ "$(picture)" == "$main_menu" ]] || { shot after-f11; fail "F11 changed the picture of the main menu"; }
+grep -q "full screen needs a window manager" "$work/kavrok.log" || fail "F11 without a window manager said nothing"
 
 tap 200 129            # play
-sleep 4
-shot play-menu
+settle play-menu "${tab_strip[@]}"
 tap 80 149             # free ride
-sleep 4
-shot level-choice
+settle level-choice "${tab_strip[@]}"
 tap 165 76             # track 1
-sleep 4
-shot level-intro
+settle level-intro "${tab_strip[@]}"
 tap 262 212            # go
-sleep 4
-shot ride-start
+# The ride: the crash count in the top left corner replaces the level intro's title.
+settle ride-start 0 0 60 12
 alive "when the ride started"
 
+# The controls are held for a while, as a player holds them; then the bike has moved.
 xdotool keydown --window "$window" Up
 sleep 2
 xdotool keydown --window "$window" Right
@@ -108,32 +155,29 @@ sleep 1
 xdotool keyup --window "$window" Right
 sleep 1
 xdotool keyup --window "$window" Up
+[[ "$(picture)" != "$shown" ]] || fail "the ride shows the same picture after four seconds of throttle"
 shot riding
-tap 60 60              # the menu side of the screen
-sleep 2
-shot in-game-menu
+shown=$(picture)
+tap 60 60              # the menu side of the screen: the menu slides in and the ride stands still
+settle in-game-menu
 tap 50 120             # Quit
-sleep 4
-shot level-end
+settle level-end "${tab_strip[@]}"
 alive "after Quit"
 
 tap 262 212            # ok: back to the level choice after a free ride
-sleep 4
-shot level-choice-again
+settle level-choice-again "${tab_strip[@]}"
 tap 10 225             # back to the play menu
-sleep 4
-shot play-menu-again
+settle play-menu-again "${tab_strip[@]}"
 tap 10 225             # back to the main menu
-sleep 4
-shot main-menu-again
+settle main-menu-again "${tab_strip[@]}"
 tap 200 209            # exit
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   kill -0 "$kavrok_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$kavrok_pid" 2>/dev/null; then
   shot not-ended
-  fail "kavrok still runs 20 s after the exit tab"
+  fail "kavrok still runs a minute after the exit tab"
 fi
 wait "$kavrok_pid"
 status=$?

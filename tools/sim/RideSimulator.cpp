@@ -144,8 +144,8 @@ ParsedArguments ParseSimArguments(int argc, const char* const* argv) {
             options.trace = true;
             continue;
         }
-        static constexpr const char* kValued[] = {"--track",   "--lev",     "--mask",       "--replay",
-                                                  "--config",  "--mode",    "--gravity",    "--max-frames"};
+        static constexpr const char* kValued[] = {"--track",  "--lev",  "--mask",    "--replay",
+                                                  "--config", "--mode", "--gravity", "--max-frames"};
         if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
             return fail("unknown option " + flag);
         }
