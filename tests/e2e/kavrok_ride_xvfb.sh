@@ -79,20 +79,31 @@ picture() {
 # The strip of tab buttons at the bottom of the menu pages: it differs from page to page and comes to rest
 # when the page has, while the bikes above it go on bobbing.
 tab_strip=(0 205 320 35)
-# settle WHAT [X Y W H]: waits until the picture (or its part) differs from the one the last settle ended on
-# and then holds still for four looks in a row: the screen the last input led to has come to rest. A minute
-# at most.
-shown=
-settle() {
-  local what=$1 now last= still=0
-  shift
+# step X Y WHAT [X Y W H]: taps at X, Y and waits for what the tap leads to: the picture (or its part) first
+# changes, then holds still for two seconds, i.e. the new screen has come to rest. A tap that changes nothing
+# within 20 s fell on a page that did not take input yet and is made again, three times at most; the rest
+# is waited for a minute at most.
+step() {
+  local x=$1 y=$2 what=$3 before now last= still=0 changed=
+  shift 3
+  before=$(picture "$@")
+  for _ in 1 2 3; do
+    tap "$x" "$y"
+    for _ in $(seq 80); do
+      alive "while waiting for $what"
+      now=$(picture "$@")
+      [[ -n "$now" && "$now" != "$before" ]] && { changed=1; break; }
+      sleep 0.25
+    done
+    [[ -n "$changed" ]] && break
+  done
+  [[ -n "$changed" ]] || { shot "no-$what"; fail "three taps at $x, $y never led to $what"; }
   for _ in $(seq 240); do
     alive "while waiting for $what"
     now=$(picture "$@")
-    if [[ -n "$now" && "$now" != "$shown" && "$now" == "$last" ]]; then
+    if [[ "$now" == "$last" ]]; then
       still=$((still + 1))
-      if (( still >= 3 )); then
-        shown=$now
+      if (( still >= 8 )); then
         shot "$what"
         return 0
       fi
@@ -121,8 +132,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 shot intro
-tap 160 120            # skips the intro
-settle main-menu
+step 160 120 main-menu  # skips the intro
 main_menu=$(picture)
 
 # Full screen asked for on a server without a window manager: nobody grants it, and the window, the picture
@@ -130,24 +140,26 @@ main_menu=$(picture)
 xdotool key --window "$window" F11
 xdotool key --window "$window" F11
 xdotool key --window "$window" F11
-sleep 0.5              # what a granted full screen would take to show
+for _ in $(seq 600); do
+  (( $(grep -c "full screen needs a window manager" "$work/kavrok.log") >= 3 )) && break
+  alive "after F11"
+  sleep 0.1
+done
+(( $(grep -c "full screen needs a window manager" "$work/kavrok.log") == 3 )) ||
+  fail "three presses of F11 without a window manager were not each answered within a minute"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ "${WIDTH}x${HEIGHT}" == "$window_size" ]] || fail "F11 changed the window from $window_size to ${WIDTH}x${HEIGHT}"
 [[ "$(picture)" == "$main_menu" ]] || { shot after-f11; fail "F11 changed the picture of the main menu"; }
-grep -q "full screen needs a window manager" "$work/kavrok.log" || fail "F11 without a window manager said nothing"
 
-tap 200 129            # play
-settle play-menu "${tab_strip[@]}"
-tap 80 149             # free ride
-settle level-choice "${tab_strip[@]}"
-tap 165 76             # track 1
-settle level-intro "${tab_strip[@]}"
-tap 262 212            # go
-# The ride: the crash count in the top left corner replaces the level intro's title.
-settle ride-start 0 0 60 12
+step 200 129 play-menu "${tab_strip[@]}"
+step 80 149 level-choice "${tab_strip[@]}"     # free ride
+step 165 76 level-intro "${tab_strip[@]}"      # track 1
+# Go: the ride's crash count in the top left corner replaces the level intro's title.
+step 262 212 ride-start 0 0 60 12
 alive "when the ride started"
 
 # The controls are held for a while, as a player holds them; then the bike has moved.
+start_picture=$(picture)
 xdotool keydown --window "$window" Up
 sleep 2
 xdotool keydown --window "$window" Right
@@ -155,29 +167,26 @@ sleep 1
 xdotool keyup --window "$window" Right
 sleep 1
 xdotool keyup --window "$window" Up
-[[ "$(picture)" != "$shown" ]] || fail "the ride shows the same picture after four seconds of throttle"
+[[ "$(picture)" != "$start_picture" ]] || fail "the ride shows the same picture after four seconds of throttle"
 shot riding
-shown=$(picture)
-tap 60 60              # the menu side of the screen: the menu slides in and the ride stands still
-settle in-game-menu
-tap 50 120             # Quit
-settle level-end "${tab_strip[@]}"
+step 60 60 in-game-menu                  # the menu side of the screen: the menu slides in, the ride stops
+step 50 120 level-end "${tab_strip[@]}"  # Quit
 alive "after Quit"
 
-tap 262 212            # ok: back to the level choice after a free ride
-settle level-choice-again "${tab_strip[@]}"
-tap 10 225             # back to the play menu
-settle play-menu-again "${tab_strip[@]}"
-tap 10 225             # back to the main menu
-settle main-menu-again "${tab_strip[@]}"
-tap 200 209            # exit
-for _ in $(seq 600); do
-  kill -0 "$kavrok_pid" 2>/dev/null || break
-  sleep 0.1
+step 262 212 level-choice-again "${tab_strip[@]}"  # ok: back to the level choice after a free ride
+step 10 225 play-menu-again "${tab_strip[@]}"      # back
+step 10 225 main-menu-again "${tab_strip[@]}"      # back
+# Exit; a tap that fell before the page took input is made again, three times at most.
+for _ in 1 2 3; do
+  tap 200 209
+  for _ in $(seq 200); do
+    kill -0 "$kavrok_pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
 done
 if kill -0 "$kavrok_pid" 2>/dev/null; then
   shot not-ended
-  fail "kavrok still runs a minute after the exit tab"
+  fail "kavrok still runs a minute after three taps on the exit tab"
 fi
 wait "$kavrok_pid"
 status=$?
