@@ -66,6 +66,7 @@ step=0
 shot() {
   step=$((step + 1))
   import -window "$window" "$shots/$(printf '%02d' "$step")-$1.png" 2>/dev/null || fail "no screenshot of $1"
+  echo "${SECONDS} s: $1"
 }
 alive() {
   kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended $1"
@@ -80,11 +81,10 @@ picture() {
 # when the page has, while the bikes above it go on bobbing.
 tab_strip=(0 205 320 35)
 # step X Y WHAT [X Y W H]: taps at X, Y and waits for what the tap leads to: the picture (or its part) first
-# changes, then holds still for two seconds, i.e. the new screen has come to rest. A tap that changes nothing
-# within 20 s fell on a page that did not take input yet and is made again, three times at most; the rest
-# is waited for a minute at most.
+# changes, then comes to rest (below). A tap that changes nothing within 20 s fell on a page that did not
+# take input yet and is made again, three times at most.
 step() {
-  local x=$1 y=$2 what=$3 before now last= still=0 changed=
+  local x=$1 y=$2 what=$3 before now changed=
   shift 3
   before=$(picture "$@")
   for _ in 1 2 3; do
@@ -98,6 +98,12 @@ step() {
     [[ -n "$changed" ]] && break
   done
   [[ -n "$changed" ]] || { shot "no-$what"; fail "three taps at $x, $y never led to $what"; }
+  rest "$what" "$@"
+}
+# rest WHAT [X Y W H]: waits until the picture (or its part) holds still for two seconds. A minute at most.
+rest() {
+  local what=$1 now last= still=0
+  shift
   for _ in $(seq 240); do
     alive "while waiting for $what"
     now=$(picture "$@")
@@ -127,12 +133,14 @@ tap() {
 # The first frame: the middle of the window turns from black to the intro.
 for _ in $(seq 600); do
   alive "during the intro"
-  colour=$(convert <(import -window "$window" png:- 2>/dev/null) -format '%[pixel:p{480,360}]' info: 2>/dev/null)
-  [[ -n "$colour" && "$colour" != "black" && "$colour" != "srgb(0,0,0)" ]] && break
+  colour=$(import -window "$window" -crop "1x1+$(( WIDTH / 2 ))+$(( HEIGHT / 2 ))" -depth 8 rgb:- 2>/dev/null |
+    od -An -tu1 | xargs)
+  [[ -n "$colour" && "$colour" != "0 0 0" ]] && break
   sleep 0.1
 done
 shot intro
-step 160 120 main-menu  # skips the intro
+tap 160 120            # skips the intro, if it still plays: the main menu comes to rest
+rest main-menu
 main_menu=$(picture)
 
 # Full screen asked for on a server without a window manager: nobody grants it, and the window, the picture
