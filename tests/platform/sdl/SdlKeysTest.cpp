@@ -1,10 +1,15 @@
 // Desktop keys and gamepad buttons become the virtual-key codes of the game.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/KeyNames.h"
 #include "platform/Types.h"
 #include "platform/sdl/SdlKeys.h"
 
+using platform::KeyName;
 using platform::sdl::IsFullScreenToggle;
+using platform::sdl::KeycodeOf;
 using platform::sdl::VirtualKeyOf;
 using platform::sdl::VirtualKeyOfButton;
 
@@ -28,7 +33,11 @@ TEST(SdlKeys, KeysMapToVirtualKeyCodes) {
         {SDLK_9, '9'},
         {SDLK_F1, VK_F1},
         {SDLK_F12, VK_F12},
-        {SDLK_KP_5, '5'},
+        {SDLK_KP_5, VK_NUMPAD0 + 5},
+        {SDLK_KP_0, VK_NUMPAD0},
+        {SDLK_KP_PLUS, VK_ADD},
+        {SDLK_COMMA, VK_OEM_COMMA},
+        {SDLK_QUOTE, VK_OEM_7},
         {SDLK_LSHIFT, VK_SHIFT},
         {SDLK_RCTRL, VK_CONTROL},
         {SDLK_CAPSLOCK, 0},
@@ -50,7 +59,12 @@ TEST(SdlKeys, GamepadGivesTheKeysOfTheKeyList) {
         {SDL_CONTROLLER_BUTTON_B, 'X'},
         {SDL_CONTROLLER_BUTTON_X, 'C'},
         {SDL_CONTROLLER_BUTTON_START, VK_RETURN},
-        {SDL_CONTROLLER_BUTTON_GUIDE, 0},
+        {SDL_CONTROLLER_BUTTON_Y, 'G'},
+        {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_GAMEPAD_LEFT_SHOULDER},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, VK_GAMEPAD_RIGHT_THUMBSTICK_BUTTON},
+        {SDL_CONTROLLER_BUTTON_GUIDE, VK_GAMEPAD_GUIDE},
+        {SDL_CONTROLLER_BUTTON_INVALID, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(VirtualKeyOfButton(c.button), c.vk) << c.button;
 }
@@ -61,4 +75,52 @@ TEST(SdlKeys, FullScreenToggles) {
     EXPECT_TRUE(IsFullScreenToggle(SDLK_RETURN, KMOD_RALT));
     EXPECT_FALSE(IsFullScreenToggle(SDLK_RETURN, KMOD_NONE));
     EXPECT_FALSE(IsFullScreenToggle(SDLK_F10, KMOD_LALT));
+}
+
+// The key configuration shows bindings by these names.
+TEST(SdlKeys, CodesAreNamedAsTheDesktopNamesTheirKeys) {
+    const struct {
+        int vk;
+        const wchar_t* name;
+    } cases[] = {
+        {VK_UP, L"Up"},
+        {VK_LEFT, L"Left"},
+        {'W', L"W"},
+        {'7', L"7"},
+        {VK_NUMPAD0 + 8, L"Keypad 8"},
+        {VK_NUMPAD0, L"Keypad 0"},
+        {VK_RETURN, L"Return"},
+        {VK_ESCAPE, L"Escape"},
+        {VK_SPACE, L"Space"},
+        {VK_SHIFT, L"Shift"},
+        {VK_CONTROL, L"Ctrl"},
+        {VK_MENU, L"Alt"},
+        {VK_F5, L"F5"},
+        {VK_PRIOR, L"PageUp"},
+        {VK_OEM_COMMA, L","},
+        {VK_ADD, L"Keypad +"},
+        {VK_GAMEPAD_LEFT_SHOULDER, L"Pad LB"},
+        {91, L"Key 91"},
+        {0, L"Key 0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeyName(c.vk), c.name) << c.vk;
+}
+
+// Every key the game is given names back to a key that gives the same code.
+TEST(SdlKeys, EveryKeyTheGameSeesHasAName) {
+    // SDL's key codes: the characters of the keys that type one, and the scancode-based codes of the others.
+    std::vector<SDL_Keycode> keys;
+    for (SDL_Keycode c = 1; c < 128; ++c) keys.push_back(c);
+    for (int scancode = 1; scancode < SDL_NUM_SCANCODES; ++scancode)
+        keys.push_back(SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(scancode)));
+    int seen = 0;
+    for (SDL_Keycode key : keys) {
+        const int vk = VirtualKeyOf(key);
+        if (vk == 0)
+            continue;
+        ++seen;
+        EXPECT_EQ(VirtualKeyOf(KeycodeOf(vk)), vk) << SDL_GetKeyName(key);
+        EXPECT_NE(KeyName(vk).rfind(L"Key ", 0), 0u) << SDL_GetKeyName(key);
+    }
+    EXPECT_GT(seen, 90);
 }
