@@ -5,18 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "MenuPageFixtures.h"
-#include "app/ErrorReporter.h"
-#include "sound/SoundManager.h"
 #include "toolkit/GuiMenuScreen.h"
-#include "toolkit/ImageLoader.h"
 #include "toolkit/PageSwitcher.h"
 #include "toolkit/QRV_GuiButton.h"
 #include "toolkit/QRV_GuiSlider.h"
 #include "toolkit/QRV_GuiSwitch.h"
-
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
 
 namespace {
 

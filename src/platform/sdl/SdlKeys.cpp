@@ -1,9 +1,5 @@
 #include "platform/sdl/SdlKeys.h"
 
-#include <cstdio>
-#include <string_view>
-
-#include "platform/KeyNames.h"
 #include "platform/Types.h"
 
 namespace platform::sdl {
@@ -43,34 +39,33 @@ constexpr KeyCode kKeys[] = {
 struct ButtonCode {
     SDL_GameControllerButton button;
     int vk;
-    const wchar_t* name;  // for the buttons that stand for no key
 };
 
 // The d-pad gives the arrow keys and A, B, X and Start the key list's buttons Z, X, C and Return, so a pad
 // steers, binds and leads through the menus like those keys; Y gives G, Back gives Escape. The others have
 // codes of their own.
 constexpr ButtonCode kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP, nullptr},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN, nullptr},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT, nullptr},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT, nullptr},
-    {SDL_CONTROLLER_BUTTON_A, 'Z', nullptr},
-    {SDL_CONTROLLER_BUTTON_B, 'X', nullptr},
-    {SDL_CONTROLLER_BUTTON_X, 'C', nullptr},
-    {SDL_CONTROLLER_BUTTON_Y, 'G', nullptr},
-    {SDL_CONTROLLER_BUTTON_START, VK_RETURN, nullptr},
-    {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE, nullptr},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_GAMEPAD_LEFT_SHOULDER, L"Pad LB"},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_GAMEPAD_RIGHT_SHOULDER, L"Pad RB"},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, VK_GAMEPAD_LEFT_THUMBSTICK_BUTTON, L"Pad L3"},
-    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, VK_GAMEPAD_RIGHT_THUMBSTICK_BUTTON, L"Pad R3"},
-    {SDL_CONTROLLER_BUTTON_GUIDE, VK_GAMEPAD_GUIDE, L"Pad Guide"},
-    {SDL_CONTROLLER_BUTTON_MISC1, VK_GAMEPAD_MISC, L"Pad Misc"},
-    {SDL_CONTROLLER_BUTTON_PADDLE1, VK_GAMEPAD_PADDLE1, L"Pad P1"},
-    {SDL_CONTROLLER_BUTTON_PADDLE2, VK_GAMEPAD_PADDLE1 + 1, L"Pad P2"},
-    {SDL_CONTROLLER_BUTTON_PADDLE3, VK_GAMEPAD_PADDLE1 + 2, L"Pad P3"},
-    {SDL_CONTROLLER_BUTTON_PADDLE4, VK_GAMEPAD_PADDLE1 + 3, L"Pad P4"},
-    {SDL_CONTROLLER_BUTTON_TOUCHPAD, VK_GAMEPAD_TOUCHPAD, L"Pad Touchpad"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
+    {SDL_CONTROLLER_BUTTON_A, 'Z'},
+    {SDL_CONTROLLER_BUTTON_B, 'X'},
+    {SDL_CONTROLLER_BUTTON_X, 'C'},
+    {SDL_CONTROLLER_BUTTON_Y, 'G'},
+    {SDL_CONTROLLER_BUTTON_START, VK_RETURN},
+    {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_GAMEPAD_LEFT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_GAMEPAD_RIGHT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, VK_GAMEPAD_LEFT_THUMBSTICK_BUTTON},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, VK_GAMEPAD_RIGHT_THUMBSTICK_BUTTON},
+    {SDL_CONTROLLER_BUTTON_GUIDE, VK_GAMEPAD_GUIDE},
+    {SDL_CONTROLLER_BUTTON_MISC1, VK_GAMEPAD_MISC},
+    {SDL_CONTROLLER_BUTTON_PADDLE1, VK_GAMEPAD_PADDLE1},
+    {SDL_CONTROLLER_BUTTON_PADDLE2, VK_GAMEPAD_PADDLE1 + 1},
+    {SDL_CONTROLLER_BUTTON_PADDLE3, VK_GAMEPAD_PADDLE1 + 2},
+    {SDL_CONTROLLER_BUTTON_PADDLE4, VK_GAMEPAD_PADDLE1 + 3},
+    {SDL_CONTROLLER_BUTTON_TOUCHPAD, VK_GAMEPAD_TOUCHPAD},
 };
 
 }  // namespace
@@ -128,27 +123,3 @@ bool IsScreenshotKey(SDL_Keycode key) {
 }
 
 }  // namespace platform::sdl
-
-namespace platform {
-
-std::wstring KeyName(int vk) {
-    const SDL_Keycode key = sdl::KeycodeOf(vk);
-    if (key != SDLK_UNKNOWN) {
-        // SDL names keys without needing a display; it calls the two sides of Shift, Ctrl and Alt "Left ..."
-        // and "Right ...", and either gives the one code here.
-        std::string_view name = SDL_GetKeyName(key);
-        if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)
-            name.remove_prefix(name.find(' ') + 1);
-        // The names of the keys listed are plain ASCII.
-        return std::wstring(name.begin(), name.end());
-    }
-    for (const sdl::ButtonCode& entry : sdl::kButtons) {
-        if (entry.vk == vk && entry.name != nullptr)
-            return entry.name;
-    }
-    wchar_t number[16];
-    std::swprintf(number, 16, L"Key %d", vk);
-    return number;
-}
-
-}  // namespace platform

@@ -1,6 +1,7 @@
 // Desktop keys and gamepad buttons become the virtual-key codes of the game.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/KeyNames.h"
@@ -77,37 +78,9 @@ TEST(SdlKeys, FullScreenToggles) {
     EXPECT_FALSE(IsFullScreenToggle(SDLK_F10, KMOD_LALT));
 }
 
-// The key configuration shows bindings by these names.
-TEST(SdlKeys, CodesAreNamedAsTheDesktopNamesTheirKeys) {
-    const struct {
-        int vk;
-        const wchar_t* name;
-    } cases[] = {
-        {VK_UP, L"Up"},
-        {VK_LEFT, L"Left"},
-        {'W', L"W"},
-        {'7', L"7"},
-        {VK_NUMPAD0 + 8, L"Keypad 8"},
-        {VK_NUMPAD0, L"Keypad 0"},
-        {VK_RETURN, L"Return"},
-        {VK_ESCAPE, L"Escape"},
-        {VK_SPACE, L"Space"},
-        {VK_SHIFT, L"Shift"},
-        {VK_CONTROL, L"Ctrl"},
-        {VK_MENU, L"Alt"},
-        {VK_F5, L"F5"},
-        {VK_PRIOR, L"PageUp"},
-        {VK_OEM_COMMA, L","},
-        {VK_ADD, L"Keypad +"},
-        {VK_GAMEPAD_LEFT_SHOULDER, L"Pad LB"},
-        {91, L"Key 91"},
-        {0, L"Key 0"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(KeyName(c.vk), c.name) << c.vk;
-}
-
-// Every key the game is given names back to a key that gives the same code.
-TEST(SdlKeys, EveryKeyTheGameSeesHasAName) {
+// Every key the game is given names back to a key that gives the same code, and the platform names it as
+// SDL does (both sides of Shift, Ctrl and Alt give one code, named without "Left").
+TEST(SdlKeys, EveryKeyTheGameSeesIsNamedAsSdlNamesIt) {
     // SDL's key codes: the characters of the keys that type one, and the scancode-based codes of the others.
     std::vector<SDL_Keycode> keys;
     for (SDL_Keycode c = 1; c < 128; ++c) keys.push_back(c);
@@ -120,7 +93,20 @@ TEST(SdlKeys, EveryKeyTheGameSeesHasAName) {
             continue;
         ++seen;
         EXPECT_EQ(VirtualKeyOf(KeycodeOf(vk)), vk) << SDL_GetKeyName(key);
-        EXPECT_NE(KeyName(vk).rfind(L"Key ", 0), 0u) << SDL_GetKeyName(key);
+        std::string sdlName = SDL_GetKeyName(KeycodeOf(vk));
+        if (sdlName.rfind("Left ", 0) == 0)
+            sdlName.erase(0, 5);
+        EXPECT_EQ(KeyName(vk), std::wstring(sdlName.begin(), sdlName.end())) << SDL_GetKeyName(key);
     }
     EXPECT_GT(seen, 90);
+}
+
+// Every button of a gamepad gives a code, so any of them skips the intro and can be bound; those that stand
+// for no key have names of their own.
+TEST(SdlKeys, EveryGamepadButtonGivesANamedCode) {
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        const int vk = VirtualKeyOfButton(static_cast<SDL_GameControllerButton>(button));
+        EXPECT_NE(vk, 0) << button;
+        EXPECT_NE(KeyName(vk).rfind(L"Key ", 0), 0u) << button;
+    }
 }
