@@ -22,6 +22,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "game/TrackRecord.h"
 #include "physics/Camera.h"
@@ -244,8 +245,9 @@ TEST_F(SimTest, RideRecordedOnTheGameScreenPlaysBackToTheSameState) {
     settings.right_handed = false;
     gravity = 0.16f;
 
+    SilentRideSounds silence;
     GameScreen screen;
-    screen.world.SetSilent(true);
+    screen.world.UseSounds(silence);
     CGapiSurface backBuffer;
     backBuffer.CreateSurface(0, 320, 240);
     GapiKeyList keys;
