@@ -87,6 +87,12 @@ bool Settings::ConfigMissing() const {
     return status.type() == std::filesystem::file_type::not_found;
 }
 
+void Settings::UseFile(std::wstring path) {
+    configPath = std::move(path);
+    Load();
+    blood = false;
+}
+
 void Settings::Load() {
     ConfigFile file;
     file.Load(configPath);
@@ -102,10 +108,14 @@ void Settings::Load(const ConfigFile& file) {
 void Settings::Save() const {
     ConfigFile file;
     file.Load(configPath);
+    Save(file);
+    file.Save(configPath);
+}
+
+void Settings::Save(ConfigFile& file) const {
     for (const StoredField& stored : kStoredFields) {
         std::visit([&](auto member) { Write(file, stored.key, this->*member); }, stored.member);
     }
-    file.Save(configPath);
 }
 
 void Settings::ResetBikeAdjustments() {
