@@ -143,7 +143,7 @@ TEST_F(GameHudTest, KeysOpenTheMenuAndChooseItsEntries) {
     EXPECT_EQ(hud.menu.highlight, InGameMenu::kContinue);
     key(kUp);
     EXPECT_EQ(key(' '), "quit ");
-    EXPECT_EQ(hud.menu.slideState, 2);
+    EXPECT_EQ(hud.menu.CurrentSlide().state, 2);
     closed();
 
     // Opened by a tap, the menu shows no highlight until a key asks for it.
