@@ -87,10 +87,14 @@ void Settings::Load(const ConfigFile& file) {
 void Settings::Save() const {
     ConfigFile file;
     file.Load(configPath);
+    Save(file);
+    file.Save(configPath);
+}
+
+void Settings::Save(ConfigFile& file) const {
     for (const StoredField& stored : kStoredFields) {
         std::visit([&](auto member) { Write(file, stored.key, this->*member); }, stored.member);
     }
-    file.Save(configPath);
 }
 
 void Settings::ResetBikeAdjustments() {

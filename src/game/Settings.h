@@ -25,6 +25,8 @@ class Settings {
     // Writes the fifteen keys into the file, keeping every other key (the championship's "level" and "moon")
     // with its value and position. Reals are written with six decimals.
     void Save() const;
+    // The same into a store already read; the caller writes it.
+    void Save(ConfigFile& file) const;
 
     // The default bike adjustments; touches nothing else and does not save.
     void ResetBikeAdjustments();
