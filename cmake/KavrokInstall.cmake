@@ -8,7 +8,7 @@
 # Programs go to games/, as Debian's games do (/usr/games and /usr/local/games are on Debian's and Ubuntu's
 # PATH); KAVROK_INSTALL_BINDIR=bin chooses bin/ instead.
 #   libexec/kavrok/                the game's executable and the two tools (programs do not belong under share/)
-#   share/kavrok/              the game's data: pictures, sounds, music, movie, tracks, the default main.cfg
+#   share/kavrok/              the game's data: pictures, sounds, music, movie, tracks, defaults/main.cfg
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man6, share/doc/kavrok
 include(GNUInstallDirs)
 
@@ -46,13 +46,12 @@ add_custom_command(OUTPUT ${KAVROK_PACKAGE_DIR}/changelog.gz
 add_custom_target(kavrok_package_files ALL DEPENDS ${compressed_pages} ${KAVROK_PACKAGE_DIR}/changelog.gz)
 
 # The game folder's data; its programs go to libexec/kavrok, and what a player's own run left in the build's game
-# folder (the replay, screenshots, the played main.cfg) is not installed.
+# folder (the replay, screenshots, the played main.cfg) is not installed: players start from defaults/main.cfg.
 install(DIRECTORY ${KAVROK_GAME_DIR}/ DESTINATION ${KAVROK_INSTALL_DATA}
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                               WORLD_EXECUTE
         REGEX "^${KAVROK_GAME_DIR}/(kavrok|kavrok-[a-z]+|replay|screenshots|main\\.cfg)$" EXCLUDE)
-install(FILES ${PROJECT_SOURCE_DIR}/assets/main.cfg DESTINATION ${KAVROK_INSTALL_DATA})
 install(TARGETS kavrok kavrok-sim kavrok-solve RUNTIME DESTINATION ${KAVROK_INSTALL_PROGRAMS})
 install(TARGETS kavrok-trackgen RUNTIME DESTINATION ${KAVROK_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/kavrok-launcher DESTINATION ${KAVROK_INSTALL_BINDIR} RENAME kavrok)

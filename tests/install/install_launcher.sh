@@ -37,7 +37,8 @@ check "the launcher is installed and executable" test -x "$launcher"
 check "the game's executable is installed" test -x "$programs/kavrok"
 check "the game's data is installed" test -d "$shared/gui" -a -d "$shared/tracks"
 check "no program is installed with the data" test ! -e "$shared/kavrok" -a ! -e "$shared/kavrok-sim"
-check "main.cfg is installed" test -f "$shared/main.cfg"
+check "the shipped settings are installed" test -f "$shared/defaults/main.cfg"
+check "the build's own main.cfg is not installed" test ! -e "$shared/main.cfg"
 for tool in kavrok-sim kavrok-solve kavrok-trackgen; do
   check "$tool is installed" test -x "$prefix/games/$tool"
 done
@@ -137,7 +138,7 @@ for player in one two; do
 
   run_player "$home" "$data_home" "$own"
   check_player_folder "$own"
-  check "the first start copies the installed main.cfg" cmp -s "$own/main.cfg" "$shared/main.cfg"
+  check "the first start copies the shipped settings" cmp -s "$own/main.cfg" "$shared/defaults/main.cfg"
 
   # The player's settings and progress survive the next start; a damaged executable is replaced; the
   # replay of the last ride stays where the game wrote it.

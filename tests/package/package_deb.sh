@@ -65,7 +65,7 @@ check "the changelog's version is the package's" \
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|')
 for path in /usr/games/kavrok /usr/games/kavrok-sim /usr/games/kavrok-solve /usr/games/kavrok-trackgen \
   /usr/libexec/kavrok/kavrok /usr/libexec/kavrok/kavrok-sim /usr/libexec/kavrok/kavrok-solve \
-  /usr/share/kavrok/main.cfg /usr/share/kavrok/gui/ /usr/share/kavrok/tracks/track1_alpha.png \
+  /usr/share/kavrok/defaults/main.cfg /usr/share/kavrok/gui/ /usr/share/kavrok/tracks/track1_alpha.png \
   /usr/share/kavrok/extra_tracks/moon_x.tra /usr/share/kavrok/music/menu.xm /usr/share/kavrok/gfx/intro.m1v \
   /usr/share/applications/org.kavrok.Kavrok.desktop /usr/share/metainfo/org.kavrok.Kavrok.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/org.kavrok.Kavrok.svg \
@@ -77,12 +77,12 @@ for size in 16 24 32 48 64 128 256; do
   check "the package holds the ${size}-pixel icon" \
     grep -qxF "/usr/share/icons/hicolor/${size}x${size}/apps/org.kavrok.Kavrok.png" <<<"$contents"
 done
-for path in /usr/share/kavrok/kavrok /usr/share/kavrok/replay /usr/share/kavrok/screenshots/ \
+for path in /usr/share/kavrok/main.cfg /usr/share/kavrok/kavrok /usr/share/kavrok/replay /usr/share/kavrok/screenshots/ \
   /usr/share/kavrok/kavrok-shots /usr/share/kavrok/kavrok-trackview; do
   check "the package does not hold $path" bash -c '! grep -qxF -- "$1" <<<"$2"' _ "$path" "$contents"
 done
 dpkg-deb -x "$deb" "$work/x"
-check "the installed main.cfg is the shipped one, not a played one" cmp -s "$work/x/usr/share/kavrok/main.cfg" "$src/assets/main.cfg"
+check "the installed settings are the shipped ones, not a played main.cfg" cmp -s "$work/x/usr/share/kavrok/defaults/main.cfg" "$src/assets/main.cfg"
 elf_in_share=$(find "$work/x/usr/share" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF" && echo "$1"' _ {} \;)
 check "no program lies under /usr/share ($elf_in_share)" test -z "$elf_in_share"
 check "the programs are stripped" bash -c '! file -L "$1"/usr/libexec/kavrok/kavrok | grep -q "not stripped"' _ "$work/x"
@@ -147,7 +147,7 @@ done
 own="$data_home/kavrok"
 check "the player's folder has a copy of the executable" test -f "$own/kavrok" -a ! -L "$own/kavrok"
 check "the copy is the installed executable" cmp -s "$own/kavrok" "$root/usr/libexec/kavrok/kavrok"
-check "the player's main.cfg is a copy of the installed one" cmp -s "$own/main.cfg" "$root/usr/share/kavrok/main.cfg"
+check "the player's main.cfg is a copy of the shipped settings" cmp -s "$own/main.cfg" "$root/usr/share/kavrok/defaults/main.cfg"
 check "the player's gui folder links to the installation" test "$(readlink "$own/gui")" = "$root/usr/share/kavrok/gui"
 check "the game runs the player's copy" test "$(readlink -f /proc/$game_pid/exe)" = "$(readlink -f "$own/kavrok")"
 
