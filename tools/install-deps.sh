@@ -13,6 +13,7 @@ packages=(
   libx11-dev  # the window's real size from the X server
   xvfb xdotool x11-utils
   stress-ng  # the CPU burner of tools/stress-tests.sh
+  dpkg-dev file lintian appstream desktop-file-utils  # the Debian package and its checks
 )
 
 missing=()
@@ -33,5 +34,7 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager may hold the lock for a while (an update running in the background): wait for it.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -qq
+"${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
