@@ -31,7 +31,8 @@ class GameSounds {
     void Load();
     // Stops this object's voices and releases the samples.
     void Free();
-    // Reloads the samples and starts the idle loop on a new voice.
+    // Stops this object's voices, loads the samples unless they are loaded, and starts the idle loop on a
+    // new voice.
     void StartEngine();
     void StopEngine();
     // The throttle of the step: only the last one before a frame's Update counts.
