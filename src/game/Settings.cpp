@@ -4,6 +4,8 @@
 #include <variant>
 
 #include "core/ConfigFile.h"
+#include "core/Warning.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -74,7 +76,11 @@ void Settings::UseFile(std::wstring path) {
 
 void Settings::Load() {
     ConfigFile file;
-    file.Load(configPath);
+    keepFile = file.Load(configPath) == ConfigFile::LoadResult::kUnreadable;
+    if (keepFile) {
+        Warn("cannot read " + platform::ResolveDevicePath(configPath).string() +
+             "; the settings and the championship progress will not be saved in this run");
+    }
     Load(file);
 }
 
@@ -85,12 +91,23 @@ void Settings::Load(const ConfigFile& file) {
 }
 
 void Settings::Save() const {
-    ConfigFile file;
-    file.Load(configPath);
-    for (const StoredField& stored : kStoredFields) {
-        std::visit([&](auto member) { Write(file, stored.key, this->*member); }, stored.member);
+    if (keepFile) {
+        return;
     }
-    file.Save(configPath);
+    ConfigFile file;
+    // Unreadable now: writing the store would lose the keys it could not read.
+    bool saved = file.Load(configPath) != ConfigFile::LoadResult::kUnreadable;
+    if (saved) {
+        for (const StoredField& stored : kStoredFields) {
+            std::visit([&](auto member) { Write(file, stored.key, this->*member); }, stored.member);
+        }
+        saved = file.Save(configPath);
+    }
+    if (!saved && !saveFailureSaid) {
+        saveFailureSaid = true;
+        Warn("cannot save the settings in " + platform::ResolveDevicePath(configPath).string() +
+             "; they are kept for the next try");
+    }
 }
 
 void Settings::ResetBikeAdjustments() {

@@ -15,7 +15,9 @@ class Settings {
     explicit Settings(std::wstring configPath = L"main.cfg");
     virtual ~Settings() = default;
 
-    // Reads the fifteen keys. Flags keep the low byte of the integer read.
+    // Reads the fifteen keys. Flags keep the low byte of the integer read. A main.cfg that is there but
+    // cannot be read (no permission, not a regular file) is said on standard error, and no save replaces it
+    // until a later Load reads it.
     void Load();
     // The same from a store already read (the ride simulator's --config file).
     void Load(const ConfigFile& file);
@@ -23,7 +25,8 @@ class Settings {
     // that keep their own).
     void UseFile(std::wstring path);
     // Writes the fifteen keys into the file, keeping every other key (the championship's "level" and "moon")
-    // with its value and position. Reals are written with six decimals.
+    // with its value and position. Reals are written with six decimals. A save that fails (a read-only
+    // folder, a full disk) is said on standard error once a run; the values stay here for the next save.
     void Save() const;
 
     // The default bike adjustments; touches nothing else and does not save.
@@ -67,6 +70,10 @@ class Settings {
     std::int32_t music_volume = 0;  // 0 silent to 128 full
 
     std::wstring configPath;  // device path of the file, "main.cfg" beside the executable
+
+  private:
+    bool keepFile = false;  // main.cfg could not be read: the values held are not the player's
+    mutable bool saveFailureSaid = false;
 };
 
 // The program's settings, one for the whole run (defined with the program's other global objects).

@@ -17,28 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/ErrorReporter.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
-#include "game/InputState.h"
-#include "game/KeyListState.h"
 #include "game/Replay.h"
 #include "game/Settings.h"
-#include "physics/Camera.h"
 #include "physics/MassPoint.h"
 #include "physics/Track.h"
-#include "sound/SoundManager.h"
 #include "support/TrackFixture.h"
-#include "toolkit/ImageLoader.h"
-
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-Replay replay;
-InputState inputState;
-KeyListState keyListState;
 
 namespace {
 
