@@ -98,15 +98,19 @@ void Settings::Save() const {
     // Unreadable now: writing the store would lose the keys it could not read.
     bool saved = file.Load(configPath) != ConfigFile::LoadResult::kUnreadable;
     if (saved) {
-        for (const StoredField& stored : kStoredFields) {
-            std::visit([&](auto member) { Write(file, stored.key, this->*member); }, stored.member);
-        }
+        Save(file);
         saved = file.Save(configPath);
     }
     if (!saved && !saveFailureSaid) {
         saveFailureSaid = true;
         Warn("cannot save the settings in " + platform::ResolveDevicePath(configPath).string() +
              "; they are kept for the next try");
+    }
+}
+
+void Settings::Save(ConfigFile& file) const {
+    for (const StoredField& stored : kStoredFields) {
+        std::visit([&](auto member) { Write(file, stored.key, this->*member); }, stored.member);
     }
 }
 

@@ -28,6 +28,8 @@ class Settings {
     // with its value and position. Reals are written with six decimals. A save that fails (a read-only
     // folder, a full disk) is said on standard error once a run; the values stay here for the next save.
     void Save() const;
+    // The same into a store already read; the caller writes it.
+    void Save(ConfigFile& file) const;
 
     // The default bike adjustments; touches nothing else and does not save.
     void ResetBikeAdjustments();

@@ -504,9 +504,9 @@ TEST_F(FreshData, DefaultSettingsHoldEveryKeyInKeyEqualsValueForm) {
         {"rear_spring", "1.000000"},
         {"front_spring", "1.000000"},
         {"engine", "0.800000"},
-        // 5/7 to the float's last bit, as the default adjustments give it: the solution rides of the
-        // tracks and a fresh player's bike then behave alike.
-        {"driver_speed", "0.71428573"},
+        // Six decimals, as every save writes it: a fresh player rides the same bike before and after the
+        // first save, and the tracks' solutions were found with it.
+        {"driver_speed", "0.714286"},
         {"cheat", "0"},
         {"right_handed", "0"},
         {"dither", "0"},

@@ -19,6 +19,7 @@
 
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
+#include "game/RideSounds.h"
 #include "game/Replay.h"
 #include "game/Settings.h"
 #include "physics/MassPoint.h"
@@ -109,8 +110,9 @@ class SettlingRestartsTest : public ::testing::Test {
     Outcome Ride(int mode, bool playback, std::vector<std::int64_t> restartsAfter, std::int64_t maxFrames) {
         track.ResetRestart();
         GameHud hud;
+        SilentRideSounds silence;
         HashingWorld world(&track, &hud);
-        world.SetSilent(true);
+        world.UseSounds(silence);
         Replay recorder(file);
         world.UseReplay(recorder);
         world.restartsAfter = std::move(restartsAfter);
