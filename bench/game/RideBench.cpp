@@ -29,15 +29,6 @@
 
 namespace fs = std::filesystem;
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings;
-Replay replay{"/dev/null"};
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-Camera camera;
-
 namespace {
 
 constexpr int kWidth = 16000;  // pictures are at most 16384 pixels on a side
@@ -72,6 +63,7 @@ void MakePart(CGapiSurface& part, int w, int h, COLORREF colour) {
 }
 
 void BM_RideFrame(benchmark::State& state) {
+    replay.UseFile("/dev/null");
     settings.ResetBikeAdjustments();
     gravity = 0.16f;
     Track track;

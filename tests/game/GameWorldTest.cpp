@@ -24,16 +24,6 @@
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
-// The program's global objects the ride reaches.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-Replay replay;
-InputState inputState;
-KeyListState keyListState;
-
 namespace {
 
 constexpr int kWidth = 2400;

@@ -16,18 +16,13 @@
 #include "physics/MassPoint.h"
 #include "physics/Track.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
-// The program's global objects the ride reaches.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-Replay replay{"RideRendererTest.replay"};
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnReplay =
+    testing::AddGlobalTestEnvironment(new support::OwnReplayFile("RideRendererTest.replay"));
 
 namespace {
 

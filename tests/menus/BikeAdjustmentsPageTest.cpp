@@ -23,22 +23,15 @@
 #include "physics/Track.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 #include "toolkit/PageSwitcher.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"bikeadjustments-" + std::to_wstring(::getpid()) + L".cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-ErrorReporter errorReporter;
-LevelList levelList;
-InputState inputState;
-KeyListState keyListState;
-Replay replay;
-Camera camera;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings = testing::AddGlobalTestEnvironment(
+    new support::OwnSettingsFile(L"bikeadjustments-" + std::to_wstring(::getpid()) + L".cfg"));
 
 namespace {
 

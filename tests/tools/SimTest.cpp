@@ -28,20 +28,15 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
 namespace fs = std::filesystem;
 
-// The game's global objects, for the ride the test records through the game screen.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-Replay replay{fs::current_path() / ("SimTest-" + std::to_string(::getpid()) + ".replay")};
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnReplay = testing::AddGlobalTestEnvironment(
+    new support::OwnReplayFile(fs::current_path() / ("SimTest-" + std::to_string(::getpid()) + ".replay")));
 
 namespace {
 

@@ -29,15 +29,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings;
-Replay replay{"/dev/null"};
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-Camera camera;
-
 namespace {
 
 void Save(CGapiSurface& screen, const std::filesystem::path& file) {
@@ -59,6 +50,7 @@ std::wstring Widen(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    replay.UseFile("/dev/null");
     std::filesystem::path outDir;
     int every = 150;
     std::vector<const char*> simArgs{argv[0]};
