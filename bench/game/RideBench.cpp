@@ -21,6 +21,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/MassPoint.h"
@@ -99,8 +100,9 @@ void BM_RideFrame(benchmark::State& state) {
     track.backgroundLayer.FillRect(nullptr, 0xa08060, 0, nullptr);
 
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world(&track, &hud);
-    world.SetSilent(true);
+    world.UseSounds(silence);
     Replay recorder("/dev/null");
     world.UseReplay(recorder);
     MakeRidePictures(world, hud);
@@ -158,8 +160,9 @@ void BM_RideOnTrack(benchmark::State& state) {
         wholeBackground.CreateSurface((name + L"_back.jpg").c_str());
     }
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world(&track, &hud);
-    world.SetSilent(true);
+    world.UseSounds(silence);
     Replay recorder("/dev/null");
     world.UseReplay(recorder);
     MakeRidePictures(world, hud);

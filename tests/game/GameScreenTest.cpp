@@ -14,6 +14,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "game/TrackRecord.h"
 #include "physics/Camera.h"
@@ -78,7 +79,7 @@ class GameScreenTest : public ::testing::Test {
         settings.ResetBikeAdjustments();
         settings.right_handed = false;
         gravity = 0.16f;
-        screen.world.SetSilent(true);
+        screen.world.UseSounds(silence);
         screen.rideEndedEvent.Bind(&log, &RideEndLog::OnRideEnded);
         backBuffer.CreateSurface(0, 320, 240);
     }
@@ -97,6 +98,7 @@ class GameScreenTest : public ::testing::Test {
     }
 
     TrackRecord record;
+    SilentRideSounds silence;
     GameScreen screen;
     RideEndLog log{&screen};
     CGapiSurface backBuffer;
@@ -152,8 +154,8 @@ TEST_F(GameScreenTest, BlinkingReplayIconShowsOnlyWhileAReplayPlays) {
 }
 
 TEST_F(GameScreenTest, OpeningTheMenuStopsTheEngineAndContinueStartsItAgain) {
-    screen.world.SetSilent(
-        false);  // the sound library is not started: the engine's states run without samples
+    // The sound library is not started: the engine's states run without samples.
+    screen.world.UseSounds(screen.world.sounds);
     StartRide(-1);
     EXPECT_EQ(screen.world.sounds.State(), GameSounds::kIdling);
     Tap(100, 30);

@@ -11,6 +11,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/MassPoint.h"
@@ -48,7 +49,7 @@ class RideRendererTest : public ::testing::Test {
         camera.worldHeight = kHeight;
         settings.ResetBikeAdjustments();
         gravity = 0.16f;
-        world.SetSilent(true);
+        world.UseSounds(silence);
         world.BeginRide(-1, false);
         RideRenderer& r = world.renderer;
         for (int i = 0; i < RideRenderer::kPartCount; ++i) {
@@ -78,6 +79,7 @@ class RideRendererTest : public ::testing::Test {
 
     Track track;
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world{&track, &hud};
     CGapiSurface backBuffer;
 };

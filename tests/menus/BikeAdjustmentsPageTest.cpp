@@ -15,6 +15,7 @@
 #include "game/KeyListState.h"
 #include "game/LevelList.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "menus/AdjustDial.h"
 #include "menus/LevelIntroPage.h"
@@ -270,8 +271,9 @@ TEST_F(BikeAdjustmentsTest, NextRideIsBuiltFromTheNewValues) {
     fixture::BuildColumns(track, fixture::MakeFlatMask(800, 200, 150, 60, 700));
     track.visibleLayer.CreateSurface(0, 800, 200);
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world{&track, &hud};
-    world.SetSilent(true);
+    world.UseSounds(silence);
     world.PlaceAt(100);
     const BikeTuning expected = BikeTuning::FromAdjustments(0.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.71428573f, true);
     EXPECT_EQ(world.tuning.enginePower, expected.enginePower);

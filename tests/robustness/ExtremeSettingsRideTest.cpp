@@ -17,6 +17,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/Track.h"
@@ -57,8 +58,9 @@ TEST_P(ExtremeSettingsRideTest, RideStepsAndDraws) {
     camera.worldWidth = 1200;
     camera.worldHeight = 300;
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world{&track, &hud};
-    world.SetSilent(true);
+    world.UseSounds(silence);
     const std::filesystem::path file =
         std::filesystem::current_path() / ("extreme-" + std::to_string(::getpid()) + ".replay");
     Replay recorder{file};

@@ -12,6 +12,7 @@
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/MassPoint.h"
 #include "physics/Track.h"
@@ -58,6 +59,16 @@ void ApplyBikeAdjustments(const std::filesystem::path& file) {
     ConfigFile config;
     config.LoadFile(file);
     settings.Load(config);
+}
+
+// The default bike as every player rides it once the game has saved its settings (and as the shipped
+// main.cfg holds it): the store keeps reals with six decimals, so the lean speed slider is 0.714286, not the
+// 5/7 that the bike setup's Default button sets.
+void ApplySavedDefaults() {
+    settings.ResetBikeAdjustments();
+    ConfigFile saved;
+    settings.Save(saved);
+    settings.Load(saved);
 }
 
 void AppendHex(std::string& line, float value) {
@@ -212,7 +223,7 @@ bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
         }
         ApplyBikeAdjustments(options.configFile);
     } else {
-        settings.ResetBikeAdjustments();
+        ApplySavedDefaults();
     }
     settings.blood = false;
     if (!options.replayFile.empty() && !Readable(options.replayFile)) {
@@ -231,8 +242,9 @@ SimResult RideOn(const SimOptions& options, Track& track, std::FILE* out) {
     track.ResetRestart();  // as after a fresh load
 
     GameHud hud;
+    SilentRideSounds silence;
     SimWorld world(&track, &hud, out, options.trace);
-    world.SetSilent(true);
+    world.UseSounds(silence);
     // Without a recording to play, the ride is recorded into nothing: no control is ever held, and the
     // game's own replay file is left alone.
     const bool playback = !options.replayFile.empty();

@@ -22,6 +22,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/MassPoint.h"
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
 
     std::filesystem::create_directories(outDir);
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world(&track, &hud);
-    world.SetSilent(true);
+    world.UseSounds(silence);
     Replay recorder(options.replayFile);
     world.UseReplay(recorder);
     world.LoadImages();
