@@ -7,6 +7,8 @@
 #include "app/ErrorReporter.h"
 #include "drawkit/PictureRows.h"
 #include "physics/Camera.h"
+#include "platform/ImageCodec.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ void Track::Load(const TrackFiles& record) {
         return platform::DecodeResult::Ok;
     };
     rows.row = [this](int y, const std::uint16_t* row) { AddRow(y, row); };
-    if (SUCCEEDED(loader_->ReadRows(alphaPath, rows))) {
+    if (!RefusedForItsSize(alphaPath) && SUCCEEDED(loader_->ReadRows(alphaPath, rows))) {
         FinishRows();
     } else {
         BeginRows(0, 0);
@@ -104,10 +106,29 @@ void Track::Load(const TrackFiles& record) {
         errorReporter.SetError(line.c_str(), L"Please reinstall the software");
     }
 
-    loader_->LoadImage(backgroundLayer, backPath, builtIn, BackgroundWidthShown(camera.worldWidth),
-                       BackgroundHeightShown(camera.worldHeight));
-    loader_->LoadImage(visibleLayer, forePath);
+    if (RefusedForItsSize(backPath)) {
+        backgroundLayer.CreateSurface(0, 0, 0);
+    } else {
+        loader_->LoadImage(backgroundLayer, backPath, builtIn, BackgroundWidthShown(camera.worldWidth),
+                           BackgroundHeightShown(camera.worldHeight));
+    }
+    if (RefusedForItsSize(forePath)) {
+        visibleLayer.CreateSurface(0, 0, 0);
+    } else {
+        loader_->LoadImage(visibleLayer, forePath);
+    }
     visibleLayer.SetColorKey(GAPI_COLORKEY);
+}
+
+bool Track::RefusedForItsSize(const wchar_t* path) {
+    int width = 0;
+    int height = 0;
+    if (platform::ReadImageSize(platform::ResolveDevicePath(std::wstring_view(path)), &width, &height) &&
+        (width > kMaxWidth || height > kMaxHeight)) {
+        errorReporter.ReportLoad(E_OUTOFMEMORY, path);  // as the kit says of pictures beyond its largest side
+        return true;
+    }
+    return false;
 }
 
 // The camera's left edge goes from 0 to width - 320 (less for a track narrower than the screen), so the

@@ -26,6 +26,12 @@ class TrackImageLoader {
 
 class Track : public TrackColumns {
   public:
+    // The largest track picture (each of the three layers) the game takes; its header is read first, and a
+    // picture claiming more is reported as out of memory, as the kit reports larger ones, without being
+    // decoded.
+    static constexpr int kMaxWidth = 16384;
+    static constexpr int kMaxHeight = 4096;
+
     Track();
     ~Track() override;
     Track(const Track&) = delete;
@@ -54,5 +60,8 @@ class Track : public TrackColumns {
     CGapiSurface backgroundLayer;
 
   private:
+    // A picture whose header claims more than kMaxWidth x kMaxHeight is reported and not decoded.
+    bool RefusedForItsSize(const wchar_t* path);
+
     TrackImageLoader* loader_;
 };
