@@ -19,6 +19,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/MassPoint.h"
@@ -28,15 +29,6 @@
 #include "toolkit/ImageLoader.h"
 
 namespace fs = std::filesystem;
-
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings;
-Replay replay{"/dev/null"};
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-Camera camera;
 
 namespace {
 
@@ -72,6 +64,7 @@ void MakePart(CGapiSurface& part, int w, int h, COLORREF colour) {
 }
 
 void BM_RideFrame(benchmark::State& state) {
+    replay.UseFile("/dev/null");
     settings.ResetBikeAdjustments();
     gravity = 0.16f;
     Track track;
@@ -88,8 +81,9 @@ void BM_RideFrame(benchmark::State& state) {
     track.backgroundLayer.FillRect(nullptr, 0xa08060, 0, nullptr);
 
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world(&track, &hud);
-    world.SetSilent(true);
+    world.UseSounds(silence);
     Replay recorder("/dev/null");
     world.UseReplay(recorder);
     const int sizes[RideRenderer::kPartCount][2] = {{24, 24}, {24, 24}, {48, 34}, {18, 8}, {26, 26},

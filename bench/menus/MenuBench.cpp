@@ -19,23 +19,12 @@
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"bench-main.cfg"};
-Replay replay;
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-LevelList levelList;
-Camera camera;
-
 namespace {
 
 // One menu system for every benchmark, built after the sound library has started.
 MenuSwitcher& Menus() {
     static MenuSwitcher* menus = [] {
+        settings.UseFile(L"bench-main.cfg");
         soundManager.UseWaveFile(platform::ExecutableFolder() / "bench-sound.wav");
         soundManager.Start();
         levelList.configPath = L"bench-main.cfg";

@@ -9,9 +9,6 @@
 #include "physics/Track.h"
 #include "support/TrackFixture.h"
 
-ErrorReporter errorReporter;
-Camera camera;
-
 namespace {
 
 using hillride::BigMask;

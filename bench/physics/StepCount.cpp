@@ -13,9 +13,6 @@
 #include "app/ErrorReporter.h"
 #include "physics/Camera.h"
 
-ErrorReporter errorReporter;
-Camera camera;
-
 namespace {
 
 std::uint64_t Mix(std::uint64_t h, float f) {

@@ -18,9 +18,6 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundSample.h"
 
-ErrorReporter errorReporter;
-SoundManager soundManager;
-
 namespace {
 
 constexpr int kFramesPerSecond = 20;

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "game/RideSounds.h"
 #include "platform/Threading.h"
 #include "sound/SoundSample.h"
 
-class GameSounds {
+class GameSounds : public RideSounds {
   public:
     enum EngineState : std::int32_t {
         kEngineOff = 0,
@@ -22,28 +23,28 @@ class GameSounds {
     static constexpr std::uint8_t kNoVoice = 255;
 
     GameSounds() = default;
-    virtual ~GameSounds();
+    ~GameSounds() override;
 
     GameSounds(const GameSounds&) = delete;
     GameSounds& operator=(const GameSounds&) = delete;
 
     // Loads the eight samples from "sfx" beside the executable; this object's voices are stopped first.
-    void Load();
+    void Load() override;
     // Stops this object's voices and releases the samples.
-    void Free();
+    void Free() override;
     // Reloads the samples and starts the idle loop on a new voice.
-    void StartEngine();
-    void StopEngine();
+    void StartEngine() override;
+    void StopEngine() override;
     // The throttle of the step: only the last one before a frame's Update counts.
-    void SetTargetIdle();
-    void SetTargetHigh();
+    void SetTargetIdle() override;
+    void SetTargetHigh() override;
     // Once per frame: moves the engine sound on (see the state table in the source).
-    void Update();
+    void Update() override;
     // One of the two groans, chosen at random, on the groan voice.
-    void Groan();
-    void Horn();
+    void Groan() override;
+    void Horn() override;
     // The brake sound is loaded but not played.
-    void BrakePressed() {}
+    void BrakePressed() override {}
 
     std::int32_t State();
     std::int32_t Target();

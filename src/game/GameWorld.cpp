@@ -11,23 +11,17 @@
 #include "physics/Track.h"
 #include "platform/System.h"
 
-// The program's settings, defined with its other global objects.
-
 GameWorld::GameWorld(Track* track_, GameHud* hud_)
     : BikeModel(*track_), track(track_), hud(hud_), recorder(&replay) {}
 
 GameWorld::~GameWorld() = default;
 
 void GameWorld::StartEngine() {
-    if (!silent) {
-        sounds.StartEngine();
-    }
+    soundSink->StartEngine();
 }
 
 void GameWorld::StopEngine() {
-    if (!silent) {
-        sounds.StopEngine();
-    }
+    soundSink->StopEngine();
 }
 
 void GameWorld::BeginRide(int mode, bool playback) {
@@ -97,15 +91,13 @@ void GameWorld::StepOnce(bool force) {
         }
         const bool accelerate = recorder->accelerate;
         const bool brake = recorder->brake;
-        if (!silent) {
-            if (accelerate) {
-                sounds.SetTargetHigh();
-            } else {
-                sounds.SetTargetIdle();
-            }
-            if (brake && !brakeHeld) {
-                sounds.BrakePressed();
-            }
+        if (accelerate) {
+            soundSink->SetTargetHigh();
+        } else {
+            soundSink->SetTargetIdle();
+        }
+        if (brake && !brakeHeld) {
+            soundSink->BrakePressed();
         }
         brakeHeld = brake;
         ApplyControls(accelerate, brake, recorder->leanForward, recorder->leanBackward);
@@ -132,9 +124,7 @@ void GameWorld::StepOnce(bool force) {
         finished = true;
         recorder->End();
     } else {
-        if (!silent) {
-            sounds.Horn();
-        }
+        soundSink->Horn();
         recorder->MarkRestart();
         hud->retries = hud->retries - 1;
         hud->ResetCrashCount();
@@ -144,17 +134,13 @@ void GameWorld::StepOnce(bool force) {
 }
 
 void GameWorld::OnCrash(MassPoint& point) {
-    if (!silent) {
-        sounds.SetTargetIdle();
-    }
+    soundSink->SetTargetIdle();
     crashed = true;
     if (&point == &headPoint && settings.blood) {
         SplashBlood(xInt(point.position), yInt(point.position), 15);
     }
     hud->AddCrash();
-    if (!silent) {
-        sounds.Groan();
-    }
+    soundSink->Groan();
 }
 
 void GameWorld::SplashBlood(int x, int y, int radius) {
@@ -192,16 +178,12 @@ void GameWorld::AdvanceEndFade() {
 
 void GameWorld::LoadImages() {
     renderer.LoadImages();
-    if (!silent) {
-        sounds.Load();
-    }
+    soundSink->Load();
 }
 
 void GameWorld::FreeImages() {
     renderer.FreeImages();
-    if (!silent) {
-        sounds.Free();
-    }
+    soundSink->Free();
 }
 
 void GameWorld::Draw(CGapiSurface& backBuffer) {
@@ -224,9 +206,7 @@ void GameWorld::Draw(CGapiSurface& backBuffer) {
         std::swprintf(text, std::size(text), left == 1 ? L"%d retry left" : L"%d retries left", left);
         backBuffer.DrawTextW(315, 10, text, 0xffffff, 0x103);
     }
-    if (!silent) {
-        sounds.Update();
-    }
+    soundSink->Update();
 }
 
 void GameWorld::FollowCamera() {

@@ -52,8 +52,9 @@ class GameWorld : public BikeModel {
     Replay& Recorder() { return *recorder; }
     void UseReplay(Replay& other) { recorder = &other; }
 
-    // Without sound the world never touches the game sounds (the headless simulator).
-    void SetSilent(bool flag) { silent = flag; }
+    // The sounds the ride plays: the world's own unless a tool or a test gives others (SilentRideSounds for
+    // a ride that stays silent). The other sounds must outlive the world.
+    void UseSounds(RideSounds& other) { soundSink = &other; }
 
     std::atomic<bool> leaveRequested{false};
     bool limitedRetries = false;
@@ -74,5 +75,5 @@ class GameWorld : public BikeModel {
     void StepOnce(bool force);
 
     Replay* recorder;
-    bool silent = false;
+    RideSounds* soundSink = &sounds;
 };

@@ -18,6 +18,11 @@ std::filesystem::path Replay::File() const {
     return path;
 }
 
+void Replay::UseFile(std::filesystem::path file_) {
+    Close();
+    path = std::move(file_);
+}
+
 void Replay::Start(bool playback) {
     restartMarker = false;
     ended = false;

@@ -50,6 +50,8 @@ class Replay {
 
     // The file recorded to and played from.
     std::filesystem::path File() const;
+    // Records to and plays from another file from the next Start on; closes a file still open.
+    void UseFile(std::filesystem::path file);
 
     // Control states of the current step, read by the world after Advance.
     bool accelerate = false;

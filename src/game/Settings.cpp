@@ -66,6 +66,12 @@ Settings::Settings(std::wstring configPath_) : configPath(std::move(configPath_)
     blood = false;
 }
 
+void Settings::UseFile(std::wstring path) {
+    configPath = std::move(path);
+    Load();
+    blood = false;
+}
+
 void Settings::Load() {
     ConfigFile file;
     file.Load(configPath);

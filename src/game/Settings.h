@@ -19,6 +19,9 @@ class Settings {
     void Load();
     // The same from a store already read (the ride simulator's --config file).
     void Load(const ConfigFile& file);
+    // Points the settings at another file and reads it, as a start with that file would (tests and tools
+    // that keep their own).
+    void UseFile(std::wstring path);
     // Writes the fifteen keys into the file, keeping every other key (the championship's "level" and "moon")
     // with its value and position. Reals are written with six decimals.
     void Save() const;

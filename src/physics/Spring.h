@@ -16,8 +16,8 @@ struct Spring {
         : restLength(restLength_), stiffness(stiffness_), damping(damping_), maxForce(maxForce_) {}
 
     // Exchanges velocity between a and b; positions are left alone. Ends that coincide exactly are skipped.
-    // Inline: the bike applies eighteen of these in a row, and seen together the compiler keeps the
-    // velocities in registers from one spring to the next.
+    // This is the definition of a spring. The bike applies its springs as a batch (SpringBatch.h) that must
+    // give the same bits as this, spring after spring; the spring batch test holds the two together.
     void Apply(MassPoint& a, MassPoint& b) const {
         const Vector2 d = a.position - b.position;
         const Vector2 v = a.velocity - b.velocity;

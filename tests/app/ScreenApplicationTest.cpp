@@ -13,12 +13,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-ImageLoader imageLoader;
-ErrorReporter errorReporter;
-// The toolkit links the sound layer, whose objects the linker may take in and which expect the program's
-// sound manager; it is never started here.
-SoundManager soundManager;
-
 namespace {
 
 class LoggingScreen : public Screen {

@@ -15,20 +15,13 @@
 #include "physics/Camera.h"
 #include "platform/Window.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"application-test-main.cfg"};
-Replay replay;
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-LevelList levelList;
-Camera camera;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"application-test-main.cfg"));
 
 namespace {
 

@@ -24,24 +24,16 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessHost.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
 namespace fs = std::filesystem;
 namespace headless = platform::headless;
 
-// The program's globals in the program's order; progress and settings in a file of the test's own.
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"flow-main.cfg"};
-Replay replay;
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-LevelList levelList;
-Camera camera;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"flow-main.cfg"));
 
 namespace {
 

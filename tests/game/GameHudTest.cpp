@@ -12,13 +12,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-// The program's global objects the ride reaches.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-
 namespace {
 
 // What the game screen would do with the overlay's events, written down in order.

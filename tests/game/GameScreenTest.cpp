@@ -14,6 +14,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "game/TrackRecord.h"
 #include "physics/Camera.h"
@@ -21,20 +22,15 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
 namespace fs = std::filesystem;
 
-// The program's global objects the game screen reaches.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-Replay replay{fs::current_path() / ("GameScreenTest-" + std::to_string(::getpid()) + ".replay")};
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnReplay = testing::AddGlobalTestEnvironment(new support::OwnReplayFile(
+    fs::current_path() / ("GameScreenTest-" + std::to_string(::getpid()) + ".replay")));
 
 namespace {
 
@@ -83,7 +79,7 @@ class GameScreenTest : public ::testing::Test {
         settings.ResetBikeAdjustments();
         settings.right_handed = false;
         gravity = 0.16f;
-        screen.world.SetSilent(true);
+        screen.world.UseSounds(silence);
         screen.rideEndedEvent.Bind(&log, &RideEndLog::OnRideEnded);
         backBuffer.CreateSurface(0, 320, 240);
     }
@@ -102,6 +98,7 @@ class GameScreenTest : public ::testing::Test {
     }
 
     TrackRecord record;
+    SilentRideSounds silence;
     GameScreen screen;
     RideEndLog log{&screen};
     CGapiSurface backBuffer;
@@ -157,8 +154,8 @@ TEST_F(GameScreenTest, BlinkingReplayIconShowsOnlyWhileAReplayPlays) {
 }
 
 TEST_F(GameScreenTest, OpeningTheMenuStopsTheEngineAndContinueStartsItAgain) {
-    screen.world.SetSilent(
-        false);  // the sound library is not started: the engine's states run without samples
+    // The sound library is not started: the engine's states run without samples.
+    screen.world.UseSounds(screen.world.sounds);
     StartRide(-1);
     EXPECT_EQ(screen.world.sounds.State(), GameSounds::kIdling);
     Tap(100, 30);

@@ -17,9 +17,6 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundTestFiles.h"
 
-ErrorReporter errorReporter;
-SoundManager soundManager;
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/MassPoint.h"
@@ -23,16 +24,6 @@
 #include "sound/SoundManager.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
-
-// The program's global objects the ride reaches.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-Replay replay;
-InputState inputState;
-KeyListState keyListState;
 
 namespace {
 
@@ -60,7 +51,7 @@ class GameWorldTest : public ::testing::Test {
         settings.ResetBikeAdjustments();
         settings.blood = false;
         gravity = 0.16f;
-        world.SetSilent(true);
+        world.UseSounds(silence);
         world.UseReplay(recorder);
     }
 
@@ -105,6 +96,7 @@ class GameWorldTest : public ::testing::Test {
         std::filesystem::current_path() / ("GameWorldTest-" + std::to_string(::getpid()) + ".replay");
     Track track;
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world{&track, &hud};
     Replay recorder{replayFile};
 };
@@ -274,7 +266,8 @@ TEST_F(GameWorldTest, EngineFollowsTheThrottleAndIdlesAtACrash) {
     // Accelerate pressed at step 21, the first after the settling steps, and held.
     const unsigned char record[3] = {0, 21, 1};
     std::ofstream(replayFile, std::ios::binary).write(reinterpret_cast<const char*>(record), sizeof record);
-    world.SetSilent(false);  // the sound library is not started: the engine's states run without samples
+    world.UseSounds(
+        world.sounds);  // the sound library is not started: the engine's states run without samples
     world.BeginRide(-1, true);
     EXPECT_EQ(world.sounds.State(), GameSounds::kIdling);
     EXPECT_EQ(world.sounds.Target(), GameSounds::kIdling);

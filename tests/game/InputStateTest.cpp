@@ -6,9 +6,6 @@
 #include "game/Settings.h"
 #include "platform/Types.h"
 
-Settings settings;
-KeyListState keyListState;
-
 namespace {
 
 // The desktop's direction pad: arrows, then Z, X, C and Return.

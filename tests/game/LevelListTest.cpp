@@ -15,11 +15,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-// The program's global objects the level list reaches.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 namespace fs = std::filesystem;

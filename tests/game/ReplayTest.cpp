@@ -17,10 +17,6 @@
 #include "game/Settings.h"
 #include "platform/Paths.h"
 
-Settings settings;
-InputState inputState;
-KeyListState keyListState;
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,23 +11,19 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/MassPoint.h"
 #include "physics/Track.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
-// The program's global objects the ride reaches.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-Replay replay{"RideRendererTest.replay"};
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnReplay =
+    testing::AddGlobalTestEnvironment(new support::OwnReplayFile("RideRendererTest.replay"));
 
 namespace {
 
@@ -53,7 +49,7 @@ class RideRendererTest : public ::testing::Test {
         camera.worldHeight = kHeight;
         settings.ResetBikeAdjustments();
         gravity = 0.16f;
-        world.SetSilent(true);
+        world.UseSounds(silence);
         world.BeginRide(-1, false);
         RideRenderer& r = world.renderer;
         for (int i = 0; i < RideRenderer::kPartCount; ++i) {
@@ -83,6 +79,7 @@ class RideRendererTest : public ::testing::Test {
 
     Track track;
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world{&track, &hud};
     CGapiSurface backBuffer;
 };

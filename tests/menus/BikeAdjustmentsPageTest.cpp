@@ -15,6 +15,7 @@
 #include "game/KeyListState.h"
 #include "game/LevelList.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "menus/AdjustDial.h"
 #include "menus/LevelIntroPage.h"
@@ -23,22 +24,15 @@
 #include "physics/Track.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 #include "toolkit/PageSwitcher.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"bikeadjustments-" + std::to_wstring(::getpid()) + L".cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-ErrorReporter errorReporter;
-LevelList levelList;
-InputState inputState;
-KeyListState keyListState;
-Replay replay;
-Camera camera;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings = testing::AddGlobalTestEnvironment(
+    new support::OwnSettingsFile(L"bikeadjustments-" + std::to_wstring(::getpid()) + L".cfg"));
 
 namespace {
 
@@ -277,8 +271,9 @@ TEST_F(BikeAdjustmentsTest, NextRideIsBuiltFromTheNewValues) {
     fixture::BuildColumns(track, fixture::MakeFlatMask(800, 200, 150, 60, 700));
     track.visibleLayer.CreateSurface(0, 800, 200);
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world{&track, &hud};
-    world.SetSilent(true);
+    world.UseSounds(silence);
     world.PlaceAt(100);
     const BikeTuning expected = BikeTuning::FromAdjustments(0.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.71428573f, true);
     EXPECT_EQ(world.tuning.enginePower, expected.enginePower);

@@ -22,19 +22,14 @@
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/RideStarts.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"flow-settings-" + std::to_wstring(::getpid()) + L".cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-LevelList levelList;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings = testing::AddGlobalTestEnvironment(
+    new support::OwnSettingsFile(L"flow-settings-" + std::to_wstring(::getpid()) + L".cfg"));
 
 namespace {
 

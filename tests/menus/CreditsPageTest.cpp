@@ -10,17 +10,14 @@
 #include "menus/HelpPage.h"
 #include "menus/MainMenuPage.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 #include "toolkit/PageSwitcher.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"credits-test-settings.cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-ErrorReporter errorReporter;
-LevelList levelList;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"credits-test-settings.cfg"));
 
 namespace {
 

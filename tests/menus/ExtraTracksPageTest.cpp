@@ -13,19 +13,14 @@
 #include "menus/MenuSwitcher.h"
 #include "physics/MassPoint.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/RideStarts.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"extratracks-test-settings.cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-ErrorReporter errorReporter;
-LevelList levelList;
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"extratracks-test-settings.cfg"));
 
 namespace {
 

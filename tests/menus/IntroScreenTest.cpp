@@ -20,12 +20,12 @@
 #include "platform/headless/HeadlessHost.h"
 #include "sound/SoundManager.h"
 #include "support/MovieStreams.h"
+#include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"intro-test-main.cfg"};
-ErrorReporter errorReporter;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"intro-test-main.cfg"));
 
 namespace {
 

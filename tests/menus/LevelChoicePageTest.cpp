@@ -18,18 +18,13 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"levelchoice-test-settings.cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-ErrorReporter errorReporter;
-LevelList levelList;
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"levelchoice-test-settings.cfg"));
 
 namespace {
 

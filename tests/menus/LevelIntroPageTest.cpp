@@ -16,19 +16,14 @@
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/RideStarts.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"levelintro-test-settings.cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-ErrorReporter errorReporter;
-LevelList levelList;
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"levelintro-test-settings.cfg"));
 
 namespace {
 

@@ -11,13 +11,6 @@
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
-// The globals the widgets reach. The sounds are not loaded: playing them takes no voice.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-
 namespace {
 
 constexpr COLORREF kLabel = 0x00FC00;

@@ -18,19 +18,14 @@
 #include "menus/MainMenuPage.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 #include "toolkit/PageSwitcher.h"
 
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"options-" + std::to_wstring(::getpid()) + L".cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-ErrorReporter errorReporter;
-LevelList levelList;
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings = testing::AddGlobalTestEnvironment(
+    new support::OwnSettingsFile(L"options-" + std::to_wstring(::getpid()) + L".cfg"));
 
 namespace {
 

@@ -10,17 +10,13 @@
 #include "game/Settings.h"
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
 
-// The globals the page reaches; the settings file is the test's own.
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings{L"playmenu-test-main.cfg"};
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-ErrorReporter errorReporter;
-LevelList levelList;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"playmenu-test-main.cfg"));
 
 namespace {
 

@@ -11,9 +11,6 @@
 #include "physics/Track.h"
 #include "support/TrackFixture.h"
 
-ErrorReporter errorReporter;
-Camera camera;
-
 namespace {
 
 constexpr int kGround = 400;

@@ -9,9 +9,6 @@
 #include "physics/Camera.h"
 #include "support/TrackFixture.h"
 
-ErrorReporter errorReporter;
-Camera camera;
-
 namespace {
 
 // Records every load and release; the pictures themselves come from a mask made in memory.

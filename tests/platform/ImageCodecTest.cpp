@@ -78,6 +78,9 @@ TEST_F(ImageCodecTest, EveryKindOfFileMadeByImageMagick) {
         {"print.jpg", "-colorspace CMYK -quality 95 JPEG:", false, 8},
         {"truecolour.bmp", "-type TrueColor BMP3:", false, 0},
         {"withalpha.bmp", "-alpha set -define bmp:format=bmp4 BMP:", false, 0},
+        {"palette.bmp", "-type Palette BMP3:", false, 0},
+        {"bitfields565.bmp", "-define bmp:subtype=RGB565 BMP:", false, 8},
+        {"legacy.bmp", "-type TrueColor BMP2:", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,10 +23,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -17,23 +17,20 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/Track.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings{L"extreme_settings_main.cfg"};
-Replay replay;
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"extreme_settings_main.cfg"));
 
 namespace {
 
@@ -61,8 +58,9 @@ TEST_P(ExtremeSettingsRideTest, RideStepsAndDraws) {
     camera.worldWidth = 1200;
     camera.worldHeight = 300;
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world{&track, &hud};
-    world.SetSilent(true);
+    world.UseSounds(silence);
     const std::filesystem::path file =
         std::filesystem::current_path() / ("extreme-" + std::to_string(::getpid()) + ".replay");
     Replay recorder{file};

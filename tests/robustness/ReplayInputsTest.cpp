@@ -13,10 +13,11 @@
 #include "game/Replay.h"
 #include "game/Settings.h"
 #include "platform/Paths.h"
+#include "support/OwnFiles.h"
 
-Settings settings{L"replay_inputs_main.cfg"};
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnSettings =
+    testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"replay_inputs_main.cfg"));
 
 namespace {
 

@@ -11,10 +11,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: kavrok_save_loop <device path of main.cfg>\n");

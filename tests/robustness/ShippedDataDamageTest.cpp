@@ -23,10 +23,6 @@
 #include "toolkit/ImageLoader.h"
 #include "video/MovieDecoder.h"
 
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -30,11 +30,6 @@
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-
 namespace {
 
 namespace fs = std::filesystem;

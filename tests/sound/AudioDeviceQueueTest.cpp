@@ -22,9 +22,6 @@
 #include "sound/SoundSample.h"
 #include "sound/SoundTestFiles.h"
 
-ErrorReporter errorReporter;
-SoundManager soundManager;
-
 namespace {
 
 namespace fs = std::filesystem;

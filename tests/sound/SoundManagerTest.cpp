@@ -16,9 +16,6 @@
 #include "sound/SoundSample.h"
 #include "sound/SoundTestFiles.h"
 
-ErrorReporter errorReporter;
-SoundManager soundManager;
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,11 +12,6 @@
 #include "drawkit/CGapiSurface.h"
 #include "toolkit/AnimatedGroup.h"
 
-// The program's global objects these widgets reach.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 // Records every call that reaches it, so that a test can see what the tree passed down.

@@ -8,11 +8,6 @@
 #include "toolkit/ImageLoader.h"
 #include "toolkit/QRV_GuiButton.h"
 
-// The program's global objects these widgets reach.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 COLORREF Pixel(const CGapiSurface& surface, int x, int y) {

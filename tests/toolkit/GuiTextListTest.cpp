@@ -8,11 +8,6 @@
 
 #include <string>
 
-// The program's global objects these widgets reach.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 TEST(GuiTextListTest, KeepsTwentyLinesOfSixtyThreeCharacters) {

@@ -14,12 +14,6 @@
 #include "platform/Paths.h"
 #include "sound/SoundManager.h"
 
-ImageLoader imageLoader;
-ErrorReporter errorReporter;
-// The toolkit links the sound layer, whose objects the linker may take in and which expect the program's
-// sound manager; it is never started here.
-SoundManager soundManager;
-
 namespace {
 
 // Pixels with fixed red and blue and the given 6-bit green values, row after row.

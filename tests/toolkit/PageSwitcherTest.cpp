@@ -7,10 +7,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 using menutest::Blended;

@@ -9,11 +9,6 @@
 #include "core/EventListener.h"
 #include "drawkit/CGapiSurface.h"
 
-// The program's global objects these widgets reach.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 struct ClickCounter : EventListener {

@@ -11,11 +11,6 @@
 #include "core/EventListener.h"
 #include "drawkit/CGapiSurface.h"
 
-// The program's global objects these widgets reach.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 struct MoveLog : EventListener {

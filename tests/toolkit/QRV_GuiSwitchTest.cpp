@@ -10,11 +10,6 @@
 
 #include "core/EventListener.h"
 
-// The program's global objects these widgets reach.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 struct SwitchLog : EventListener {

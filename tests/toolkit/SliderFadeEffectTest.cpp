@@ -12,11 +12,6 @@
 #include "drawkit/CGapiSurface.h"
 #include "toolkit/QRV_GuiSlider.h"
 
-// The program's global objects these widgets reach.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-
 namespace {
 
 constexpr COLORREF kEmpty = 0x00FC00;

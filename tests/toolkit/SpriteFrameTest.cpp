@@ -12,12 +12,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-// The toolkit links the sound layer, whose objects the linker may take in and which expect the program's
-// sound manager; it is never started here.
-SoundManager soundManager;
-
 namespace {
 
 // A strip of frames 8 pixels wide and 5 high; frame i is filled with blue 40 * (i + 1).

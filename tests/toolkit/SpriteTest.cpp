@@ -15,12 +15,6 @@
 #include "toolkit/ImageLoader.h"
 #include "toolkit/SpriteFrame.h"
 
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-// The toolkit links the sound layer, whose objects the linker may take in and which expect the program's
-// sound manager; it is never started here.
-SoundManager soundManager;
-
 namespace {
 
 struct Rgb {

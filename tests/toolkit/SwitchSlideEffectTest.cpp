@@ -13,13 +13,6 @@
 #include "toolkit/QRV_GuiSwitch.h"
 #include "toolkit/Sprite.h"
 
-// The program's global objects the effect reaches. The sounds are not loaded: playing them takes no voice.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-SoundSample menuClickSound;
-SoundSample menuWhooshSound;
-
 namespace {
 
 constexpr COLORREF kTab = 0x0000F8;

@@ -21,6 +21,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "game/TrackRecord.h"
 #include "physics/Camera.h"
@@ -28,20 +29,15 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "sound/SoundManager.h"
+#include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
 namespace fs = std::filesystem;
 
-// The game's global objects, for the ride the test records through the game screen.
-ErrorReporter errorReporter;
-ImageLoader imageLoader;
-SoundManager soundManager;
-Camera camera;
-Settings settings;
-Replay replay{fs::current_path() / ("SimTest-" + std::to_string(::getpid()) + ".replay")};
-InputState inputState;
-KeyListState keyListState;
+// This program's own files, read before the first case.
+testing::Environment* const kOwnReplay = testing::AddGlobalTestEnvironment(
+    new support::OwnReplayFile(fs::current_path() / ("SimTest-" + std::to_string(::getpid()) + ".replay")));
 
 namespace {
 
@@ -244,8 +240,9 @@ TEST_F(SimTest, RideRecordedOnTheGameScreenPlaysBackToTheSameState) {
     settings.right_handed = false;
     gravity = 0.16f;
 
+    SilentRideSounds silence;
     GameScreen screen;
-    screen.world.SetSilent(true);
+    screen.world.UseSounds(silence);
     CGapiSurface backBuffer;
     backBuffer.CreateSurface(0, 320, 240);
     GapiKeyList keys;

@@ -12,6 +12,7 @@
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/MassPoint.h"
 #include "physics/Track.h"
@@ -231,8 +232,9 @@ SimResult RideOn(const SimOptions& options, Track& track, std::FILE* out) {
     track.ResetRestart();  // as after a fresh load
 
     GameHud hud;
+    SilentRideSounds silence;
     SimWorld world(&track, &hud, out, options.trace);
-    world.SetSilent(true);
+    world.UseSounds(silence);
     // Without a recording to play, the ride is recorded into nothing: no control is ever held, and the
     // game's own replay file is left alone.
     const bool playback = !options.replayFile.empty();

@@ -14,17 +14,8 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-// The game's global objects, in the game's order. The simulator never opens the game's replay file and never
-// starts the sound: the ride records into its own recorder and the world stays silent.
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings;
-Replay replay;
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-Camera camera;
-
+// The simulator never opens the game's replay file and never starts the sound: the ride records into its own
+// recorder and the world stays silent.
 int main(int argc, char** argv) {
     const ParsedArguments parsed = ParseSimArguments(argc, argv);
     if (!parsed.options) {

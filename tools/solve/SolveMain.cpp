@@ -26,16 +26,6 @@
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
-// The game's global objects, in the game's order, as the simulator has them.
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings;
-Replay replay;
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-Camera camera;
-
 namespace {
 
 // Steps ridden on after the finish, so that the picture fades out before the recording ends.

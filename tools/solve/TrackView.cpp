@@ -22,21 +22,13 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "physics/MassPoint.h"
 #include "physics/Track.h"
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
-
-ImageLoader imageLoader;
-SoundManager soundManager;
-Settings settings;
-Replay replay{"/dev/null"};
-InputState inputState;
-ErrorReporter errorReporter;
-KeyListState keyListState;
-Camera camera;
 
 namespace {
 
@@ -59,6 +51,7 @@ std::wstring Widen(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    replay.UseFile("/dev/null");
     std::filesystem::path outDir;
     int every = 150;
     std::vector<const char*> simArgs{argv[0]};
@@ -103,8 +96,9 @@ int main(int argc, char** argv) {
 
     std::filesystem::create_directories(outDir);
     GameHud hud;
+    SilentRideSounds silence;
     GameWorld world(&track, &hud);
-    world.SetSilent(true);
+    world.UseSounds(silence);
     Replay recorder(options.replayFile);
     world.UseReplay(recorder);
     world.LoadImages();

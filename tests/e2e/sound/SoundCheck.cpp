@@ -20,9 +20,6 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundSample.h"
 
-ErrorReporter errorReporter;
-SoundManager soundManager;
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,6 +1,4 @@
-// Picture decoding and PNG writing over SDL2_image. Used by both backends; needs no video subsystem.
-#include <SDL.h>
-#include <SDL_image.h>
+// Picture decoding and PNG writing. Used by both backends; needs no display.
 #include <png.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <new>
 
+#include "platform/BmpReader.h"
 #include "platform/ImageCodec.h"
 #include "platform/JpegReader.h"
 #include "platform/PngReader.h"
@@ -15,32 +14,6 @@
 namespace platform {
 
 namespace {
-
-DecodeResult FromSurface(SDL_Surface* loaded, DecodedImage* image) {
-    if (!loaded)
-        return DecodeResult::Invalid;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba)
-        return DecodeResult::OutOfMemory;
-    DecodeResult result = DecodeResult::Ok;
-    try {
-        image->width = rgba->w;
-        image->height = rgba->h;
-        image->rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y) {
-            const auto* row =
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
-            std::copy(row, row + static_cast<std::size_t>(rgba->w) * 4,
-                      image->rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
-        }
-    } catch (const std::bad_alloc&) {
-        *image = DecodedImage{};
-        result = DecodeResult::OutOfMemory;
-    }
-    SDL_FreeSurface(rgba);
-    return result;
-}
 
 // The largest side the drawing kit gives a surface: a picture claiming more is refused from its header,
 // before the decoder allocates width x height pixels for it.
@@ -173,12 +146,7 @@ DecodeResult DecodeOther(const std::uint8_t* data, std::size_t size, DecodedImag
             *image = DecodedImage{};
         return result;
     }
-    if (size < 2 || data[0] != 'B' || data[1] != 'M')
-        return DecodeResult::Invalid;
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw)
-        return DecodeResult::OutOfMemory;
-    return FromSurface(SDL_LoadBMP_RW(rw, 1), image);
+    return detail::ReadBmp(data, size, image);
 }
 
 inline std::uint16_t To565(const std::uint8_t* rgba) {
