@@ -11,6 +11,7 @@ packages=(
   ffmpeg sox espeak-ng openmpt123 imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils
+  pulseaudio pulseaudio-utils  # the real-sound-server test: its own server, and parec to record it
 )
 
 missing=()
