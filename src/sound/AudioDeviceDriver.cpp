@@ -29,6 +29,7 @@ struct DeviceOutput {
     std::size_t updates = 0;
     std::size_t dryUpdates = 0;
     Cover cover = Cover::kNone;
+    DepthMargin margin;
 };
 
 DeviceOutput& Output() {
@@ -40,8 +41,12 @@ int Channels() {
     return (md_mode & DMODE_STEREO) != 0 ? 2 : 1;
 }
 
+int FramesPerSecond(const DeviceOutput& out) {
+    return out.framesPerSecond.load(std::memory_order_relaxed);
+}
+
 std::size_t Target(const DeviceOutput& out) {
-    return QueueTargetBytes(md_mixfreq, out.frameBytes, out.framesPerSecond.load(std::memory_order_relaxed));
+    return QueueTargetBytes(md_mixfreq, out.frameBytes, FramesPerSecond(out)) + out.margin.Bytes();
 }
 
 bool OpenDevice() {
@@ -78,6 +83,7 @@ int Init() {
     out.updates = 0;
     out.dryUpdates = 0;
     out.cover = Cover::kNone;
+    out.margin.Reset();
     return VC_Init();
 }
 
@@ -104,10 +110,14 @@ template <typename Write>
 void Refill(Write write) {
     DeviceOutput& out = Output();
     std::size_t queued = out.device->QueuedBytes();
-    if (queued == 0 && out.updates > 0) {
+    const bool dry = queued == 0 && out.updates > 0;
+    if (dry) {
         ++out.dryUpdates;
     }
     ++out.updates;
+    out.margin.Update(dry && out.cover == Cover::kNone,
+                      FramePeriodBytes(md_mixfreq, out.frameBytes, FramesPerSecond(out)),
+                      FramesPerSecond(out));
     std::size_t target = Target(out);
     if (out.cover == Cover::kRequested) {
         target = std::max(
@@ -199,7 +209,7 @@ AudioDeviceQueue AudioDeviceState() {
     if (!out.device) {
         return state;
     }
-    const int fps = out.framesPerSecond.load(std::memory_order_relaxed);
+    const int fps = FramesPerSecond(out);
     state.queuedBytes = out.device->QueuedBytes();
     state.targetBytes = Target(out);
     state.periodBytes = FramePeriodBytes(md_mixfreq, out.frameBytes, fps);

@@ -3,7 +3,7 @@
 // library's software mixer mixes music and effects at each update, on the thread that calls the update, just
 // as many bytes as bring the device's queue back to two frame periods: the device then plays exactly real
 // time whatever the frame rate, and a frame that comes late (a busy machine) only empties the queue, which
-// the next update fills again.
+// the next update fills again. A machine that keeps the frames late gets up to one period more.
 
 #include <cstddef>
 #include <string>
@@ -22,7 +22,7 @@ void CoverLongAudioDeviceFrame();
 // What the open device holds, for tests and diagnostics; all zero while no device is open.
 struct AudioDeviceQueue {
     std::size_t queuedBytes = 0;  // waiting in the queue, not yet taken by the device
-    std::size_t targetBytes = 0;  // what an update fills the queue up to
+    std::size_t targetBytes = 0;  // what an update fills the queue up to: two periods and any margin
     std::size_t periodBytes = 0;  // one frame period
     std::size_t bufferBytes = 0;  // what the device takes at once
     std::size_t bytesPerSecond = 0;

@@ -1,8 +1,11 @@
 #include "sound/QueueDepth.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTargetFramePeriods = 2;
+constexpr int kCalmSeconds = 10;
 
 }  // namespace
 
@@ -25,4 +28,18 @@ std::size_t BytesToMix(std::size_t queued, std::size_t target, std::size_t frame
     }
     const std::size_t missing = target - queued;
     return missing - missing % frameBytes;
+}
+
+void DepthMargin::Update(bool dry, std::size_t periodBytes, int framesPerSecond) {
+    // Whole sample frames of 16-bit stereo or mono: half a period rounded down to four bytes.
+    const std::size_t half = periodBytes / 2 / 4 * 4;
+    if (dry) {
+        bytes_ = std::min(bytes_ + half, 2 * half);
+        calmUpdates_ = 0;
+        return;
+    }
+    if (bytes_ > 0 && ++calmUpdates_ >= kCalmSeconds * framesPerSecond) {
+        bytes_ -= std::min(bytes_, half);
+        calmUpdates_ = 0;
+    }
 }

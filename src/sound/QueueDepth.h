@@ -11,6 +11,21 @@ std::size_t FramePeriodBytes(int rate, std::size_t frameBytes, int framesPerSeco
 // The depth the queue is kept at: two frame periods.
 std::size_t QueueTargetBytes(int rate, std::size_t frameBytes, int framesPerSecond);
 
+// Extra depth on a machine that keeps the frames late: each update that finds the queue empty adds half a
+// frame period, up to one more period (three in all), and ten seconds of updates that all found audio still
+// queued take half a period off again.
+class DepthMargin {
+  public:
+    // After each update: whether it found the queue empty.
+    void Update(bool dry, std::size_t periodBytes, int framesPerSecond);
+    std::size_t Bytes() const { return bytes_; }
+    void Reset() { *this = DepthMargin(); }
+
+  private:
+    std::size_t bytes_ = 0;
+    int calmUpdates_ = 0;
+};
+
 // What an update mixes when queued bytes are still waiting: enough to bring the queue back to target, in
 // whole sample frames; nothing when it holds that much already.
 std::size_t BytesToMix(std::size_t queued, std::size_t target, std::size_t frameBytes);

@@ -51,6 +51,27 @@ TEST(QueueDepth, TwoFramePeriodsInWholeSampleFrames) {
     }
 }
 
+TEST(QueueDepth, MarginGrowsWithEmptyQueuesAndShrinksWhenCalm) {
+    const std::size_t period = 8820;
+    DepthMargin margin;
+    margin.Update(false, period, 20);
+    EXPECT_EQ(margin.Bytes(), 0u);
+    struct Step {
+        bool dry;
+        int repeat;
+        std::size_t after;
+    };
+    // Half a period per empty queue, one period at most; ten seconds of calm (200 updates) take half off.
+    for (const Step& step :
+         {Step{true, 1, 4408}, Step{true, 1, 8816}, Step{true, 3, 8816}, Step{false, 199, 8816},
+          Step{false, 1, 4408}, Step{true, 1, 8816}, Step{false, 400, 0}, Step{false, 400, 0}}) {
+        for (int i = 0; i < step.repeat; ++i) {
+            margin.Update(step.dry, period, 20);
+        }
+        EXPECT_EQ(margin.Bytes(), step.after) << (step.dry ? "empty" : "calm") << " x" << step.repeat;
+    }
+}
+
 // A song of a looped square wave (it sounds all the time, as the menu music does), an engine loop and two
 // short effects, all on SDL's dummy device.
 class DeviceQueue : public ::testing::Test {
@@ -169,10 +190,17 @@ TEST_F(DeviceQueue, StaysFilledAtTwoFramePeriodsOverTwentySeconds) {
     EXPECT_LE(run.late, run.updates / 20)
         << "the test thread came late more often than a busy machine explains";
     EXPECT_EQ(run.overfull, 0) << "no update may leave more than the target plus one frame period queued";
-    EXPECT_LE(run.maxAhead, state.targetBytes);
-    // Tempo: the device plays at its own clock; what was mixed is what it took plus what is still queued.
+    // Two periods, and at most one more where late updates found the queue empty.
+    EXPECT_LE(run.maxAhead, state.targetBytes + state.periodBytes);
+    // What was mixed is what the device took plus what is still queued, so it follows the device's clock. The
+    // dummy device's clock is SDL's sleeping thread, which a busy machine slows: the tempo itself is measured
+    // against a real server (tests/e2e/kavrok_sound_server.sh). Here: never ahead of the wall clock by more
+    // than a queue (and SDL's rounding of its sleeps to milliseconds), and far from a fixed amount per
+    // update.
     const double mixedSeconds = static_cast<double>(run.mixed) / state.bytesPerSecond;
-    EXPECT_NEAR(mixedSeconds / run.seconds, 1.0, 0.03) << "audio mixed per second of wall time";
+    EXPECT_LE(mixedSeconds,
+              1.01 * run.seconds + static_cast<double>(state.targetBytes) / state.bytesPerSecond);
+    EXPECT_GE(mixedSeconds, 0.9 * run.seconds) << "audio mixed per second of wall time";
 }
 
 TEST_F(DeviceQueue, RefillsAtTheNextUpdateAfterAStall) {
@@ -190,8 +218,11 @@ TEST_F(DeviceQueue, RefillsAtTheNextUpdateAfterAStall) {
     }
     ASSERT_EQ(AudioDeviceState().queuedBytes, 0u) << "the device did not play the queue out within 2 s";
     const std::size_t dryBefore = state.dryUpdates;
+    const std::size_t targetBefore = state.targetBytes;
     soundManager.Update();
-    EXPECT_GE(AudioDeviceState().queuedBytes + state.bufferBytes, state.targetBytes)
+    EXPECT_EQ(AudioDeviceState().targetBytes, targetBefore + state.periodBytes / 2 / 4 * 4)
+        << "a queue found empty deepens the target by half a period";
+    EXPECT_GE(AudioDeviceState().queuedBytes + state.bufferBytes, targetBefore)
         << "the first update after the stall fills the queue to its target again";
     EXPECT_EQ(AudioDeviceState().dryUpdates, dryBefore + 1);
     const PacedRun after = Pace(std::chrono::seconds(3));
