@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kDefaultFramesPerSecond = 20;
 // How long a frame that loads a screen's pictures may take before the device runs dry: a busy machine takes
-// half a second for the ride's track.
-constexpr int kLongFrameMilliseconds = 1500;
+// half a second for the ride's track, and well over a second to enter the menus.
+constexpr int kLongFrameMilliseconds = 3000;
 
 enum class Cover { kNone, kRequested, kCovering };
 

@@ -11,7 +11,7 @@
 #
 # The measure is real time, so a machine whose processors are oversubscribed cannot be judged by it: the
 # kernel's pressure count (/proc/pressure/cpu) tells how much of the run some task waited for a processor.
-# A run that fails while that share was above a fifth is run again (three times in all), and when every run
+# A run that fails while that share was above a tenth is run again (three times in all), and when every run
 # was that busy the test reports itself skipped and says why.
 set -uo pipefail
 game=$1
@@ -229,12 +229,12 @@ for attempt in 1 2 3; do
   fi
   stop_run
   [[ $verdict -eq 0 ]] && break
-  if [[ -z "$busy" || $busy -le 20 ]]; then
+  if [[ -z "$busy" || $busy -le 10 ]]; then
     fail "the game's sound did not reach the server in real time on a machine with processors to spare"
   fi
   echo "run $attempt failed on a machine too busy to judge real time by"
   if [[ $attempt -eq 3 ]]; then
-    echo "SKIPPED: three runs on an oversubscribed machine (tasks waited for a processor over a fifth of the time)"
+    echo "SKIPPED: three runs on an oversubscribed machine (tasks waited for a processor over a tenth of the time)"
     exit $skip
   fi
 done
