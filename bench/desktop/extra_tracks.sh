@@ -35,13 +35,18 @@ for n in "${counts[@]}"; do
   mkdir -p "$dir/extra"
   cp "$game/kavrok" "$game/main.cfg" "$dir/"
   for d in gui gfx sfx music tracks extra_tracks defaults; do [[ -e "$game/$d" ]] && ln -s "$game/$d" "$dir/$d"; done
-  for ((i = 0; i < n; i++)); do
-    t=$dir/extra/t$i
-    mkdir "$t"
-    for f in fore.png back.jpg alpha.png preview.jpg; do ln -s "$game/tracks/track1_$f" "$t/$f"; done
-    printf 'fore = fore.png\nback = back.jpg\nalpha = alpha.png\npreview = preview.jpg\ntip1 = track %d\ntip2 = x\n' \
-      "$i" >"$t/t${i}_kv.lev"
-  done
+  python3 - "$game" "$dir/extra" "$n" <<'PY'
+import os, sys
+game, extra, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
+for i in range(n):
+    t = os.path.join(extra, "t%d" % i)
+    os.mkdir(t)
+    for f in ("fore.png", "back.jpg", "alpha.png", "preview.jpg"):
+        os.symlink(os.path.join(game, "tracks", "track1_" + f), os.path.join(t, f))
+    with open(os.path.join(t, "t%d_kv.lev" % i), "w") as d:
+        d.write("fore = fore.png\nback = back.jpg\nalpha = alpha.png\npreview = preview.jpg\n"
+                "tip1 = track %d\ntip2 = x\n" % i)
+PY
   firsts=() cpus=() peaks=()
   for ((r = 0; r < runs; r++)); do
     start=$(date +%s.%N)
