@@ -764,30 +764,36 @@ HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, COLORREF co
         return S_OK;
     const LONG extra = fx ? fx->spacing : 0;
     const Px c = GapiRgbTo565(color);
+    const Px shade = GapiRgbTo565(builtinfont::SHADOW_COLOUR);
     const LONG W = static_cast<LONG>(width_), H = static_cast<LONG>(height_);
+    // One pass over a line's glyphs: their shadows (glyph width + 1 columns, 10 rows) or the glyphs.
+    auto pass = [&](const wchar_t* from, const wchar_t* to, LONG penX, LONG top, bool shadows) {
+        for (const wchar_t* p = from; p != to; ++p) {
+            const auto& glyph = builtinfont::GlyphOf(*p);
+            const int columns = glyph.width + (shadows ? 1 : 0);
+            for (int row = 0; row < builtinfont::GLYPH_ROWS + (shadows ? 1 : 0); ++row) {
+                const LONG py = top + row;
+                const unsigned bits = shadows ? glyph.shadow[row] : glyph.rows[row];
+                if (!bits || py < 0 || py >= H)
+                    continue;
+                for (int col = 0; col < columns; ++col) {
+                    const LONG px = penX + col;
+                    if (((bits >> (columns - 1 - col)) & 1u) && px >= 0 && px < W)
+                        *PixelAt(px, py) = shadows ? shade : c;
+                }
+            }
+            penX += builtinfont::Advance(*p) + extra;
+        }
+    };
     LayOut(
         text, x, flags, [extra](wchar_t ch) { return static_cast<LONG>(builtinfont::Advance(ch)) + extra; },
         [&](const wchar_t* from, const wchar_t* to, LONG penX, int lineIndex) {
             const LONG top = y + lineIndex * builtinfont::LINE_HEIGHT;
-            if (top >= H || top + builtinfont::GLYPH_ROWS <= 0)
+            if (top >= H || top + builtinfont::LINE_HEIGHT <= 0)
                 return;
-            for (const wchar_t* p = from; p != to; ++p) {
-                const auto& glyph = builtinfont::GlyphOf(*p);
-                for (int row = 0; row < builtinfont::GLYPH_ROWS; ++row) {
-                    const LONG py = top + row;
-                    const std::uint8_t bits = glyph.rows[row];
-                    if (!bits || py < 0 || py >= H)
-                        continue;
-                    for (int col = 0; col < glyph.width; ++col) {
-                        const LONG px = penX + col;
-                        if ((bits >> (glyph.width - 1 - col)) & 1u) {
-                            if (px >= 0 && px < W)
-                                *PixelAt(px, py) = c;
-                        }
-                    }
-                }
-                penX += builtinfont::Advance(*p) + extra;
-            }
+            // All shadows first, so that none falls over a neighbour's glyph when the spacing is negative.
+            pass(from, to, penX, top, true);
+            pass(from, to, penX, top, false);
         });
     return S_OK;
 }
