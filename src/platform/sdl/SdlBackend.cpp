@@ -37,6 +37,11 @@ constexpr int LOGICAL_W = 320;
 constexpr int LOGICAL_H = 240;
 constexpr int DEFAULT_SCALE = 3;
 
+// The game folder's lock, beside main.cfg: two copies never share one main.cfg.
+std::filesystem::path FolderLock() {
+    return ExecutableFolder() / "main.cfg.lock";
+}
+
 Uint32 WakeEventType() {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
@@ -348,7 +353,7 @@ bool SdlBackend::OpenWindow(Window& window) {
             SDL_FreeSurface(s);
         }
     }
-    native->instance = std::make_unique<SingleInstance>(Narrow(window.className));
+    native->instance = std::make_unique<SingleInstance>(Narrow(window.className), FolderLock());
     native->instance->Acquire();
     auto presenter = std::make_unique<SdlPresenter>(native.get());
     native->presenter = presenter.get();
@@ -621,7 +626,7 @@ Window* SdlBackend::FindOtherCopy(const std::wstring& className, const std::wstr
     const std::string name = Narrow(className);
     if (main_ && main_->className == className)
         return nullptr;  // the lock is ours
-    if (!SingleInstance::IsHeldElsewhere(name))
+    if (!SingleInstance::IsHeldElsewhere(name, FolderLock()))
         return nullptr;
     auto& remote = remotes_[className];
     if (!remote) {
