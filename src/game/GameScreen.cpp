@@ -27,10 +27,7 @@ GameScreen::~GameScreen() {
 }
 
 void GameScreen::RequestRide(const TrackRecord* record, int mode, bool playback) {
-    rideRecord = record;
-    rideMode = mode;
-    ridePlayback = playback;
-    rideRequested = true;
+    rideRequest.Post({record, mode, playback});
 }
 
 void GameScreen::Enter() {
@@ -50,10 +47,9 @@ void GameScreen::Leave() {
 }
 
 void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
-    if (rideRequested) {
-        track.Load(*rideRecord.load());
-        world.BeginRide(rideMode, ridePlayback);
-        rideRequested = false;
+    if (const std::optional<RideRequest> request = rideRequest.Take(); request && request->record) {
+        track.Load(*request->record);
+        world.BeginRide(request->mode, request->playback);
         riding = true;
     }
     if (!riding) {

@@ -29,6 +29,9 @@ void GameWorld::BeginRide(int mode, bool playback) {
     paused = false;
     limitedRetries = mode >= 0;
     leaveRequested = false;
+    // A restart tapped while the last ride was ending belonged to that ride: it must not cost this one a
+    // retry.
+    restartRequested = false;
     hud->retries = mode;
     finished = false;
     fadeLevel = 0;
@@ -96,8 +99,7 @@ void GameWorld::Step(bool force) {
 }
 
 void GameWorld::StepOnce(bool force) {
-    if (restartRequested) {
-        restartRequested = false;
+    if (restartRequested.exchange(false)) {
         if (!recorder->recording) {
             recorder->Rewind();
         }
