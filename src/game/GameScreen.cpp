@@ -5,12 +5,25 @@
 #include "game/TrackRecord.h"
 #include "toolkit/ImageLoader.h"
 
-HRESULT GameScreen::TrackImages::LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) {
-    return imageLoader.LoadImage(surface, path, ditherAllowed);
+HRESULT GameScreen::TrackImages::LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed,
+                                           DWORD width, DWORD height) {
+    return imageLoader.LoadImage(surface, path, ditherAllowed, width, height);
+}
+
+HRESULT GameScreen::TrackImages::LoadImage(TiledSurface& layer, const wchar_t* path) {
+    return imageLoader.LoadImage(layer, path);
+}
+
+HRESULT GameScreen::TrackImages::ReadRows(const wchar_t* path, const platform::RowsFor565& rows) {
+    return imageLoader.ReadRows(path, rows);
 }
 
 HRESULT GameScreen::TrackImages::FreeImage(CGapiSurface& surface, const wchar_t* label) {
     return imageLoader.FreeImage(surface, label);
+}
+
+HRESULT GameScreen::TrackImages::FreeImage(TiledSurface& layer, const wchar_t* label) {
+    return imageLoader.FreeImage(layer, label);
 }
 
 GameScreen::GameScreen() : world(&track, &hud) {

@@ -58,8 +58,12 @@ class GameScreen : public Screen, public EventListener {
     // The track's pictures go through the program's image loader, which dithers when asked to.
     class TrackImages final : public TrackImageLoader {
       public:
-        HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) override;
+        HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed, DWORD width,
+                          DWORD height) override;
+        HRESULT LoadImage(TiledSurface& layer, const wchar_t* path) override;
+        HRESULT ReadRows(const wchar_t* path, const platform::RowsFor565& rows) override;
         HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override;
+        HRESULT FreeImage(TiledSurface& layer, const wchar_t* label) override;
     };
 
     TrackImages trackImages;

@@ -171,7 +171,7 @@ void GameWorld::OnCrash(MassPoint& point) {
 }
 
 void GameWorld::SplashBlood(int x, int y, int radius) {
-    CGapiSurface& picture = track->visibleLayer;
+    TiledSurface& picture = track->visibleLayer;
     for (int r = 1; r < radius; ++r) {
         for (int i = 0; i < 8; ++i) {
             const int px = x - r + static_cast<int>(static_cast<unsigned>(platform::Random()) % (2u * r));
