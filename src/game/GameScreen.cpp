@@ -53,6 +53,7 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
     if (rideRequested) {
         track.Load(*rideRecord.load());
         world.BeginRide(rideMode, ridePlayback);
+        lastRide = RideTimes{};
         rideRequested = false;
         riding = true;
     }
@@ -61,6 +62,7 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
         return;
     }
     if (world.leaveRequested) {
+        TakeRideTime();
         // The main application asks for the verdict inside the firing, while leaveRequested still holds.
         rideEndedEvent.Fire(hud.retries);
         world.leaveRequested = false;
@@ -75,6 +77,20 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
     if (!world.Recorder().recording) {
         replayIcon.Draw(backBuffer, 280, 0);
     }
+}
+
+void GameScreen::TakeRideTime() {
+    lastRide = RideTimes{};
+    lastRide.steps = world.finishSteps;
+    const TrackRecord* record = rideRecord;
+    if (record == nullptr) {
+        return;
+    }
+    const std::string key = records.KeyOf(*record);
+    if (lastRide.steps != GameWorld::kNotFinished && world.Recorder().recording) {
+        lastRide.newBest = records.Offer(key, lastRide.steps);
+    }
+    lastRide.best = records.BestSteps(key);
 }
 
 void GameScreen::StylusDown(int x, int y) {
@@ -101,6 +117,7 @@ void GameScreen::OnContinue() {
 }
 
 void GameScreen::OnQuit() {
+    lastRide = RideTimes{};  // a ride given up has no time
     world.Recorder().End();
     rideEndedEvent.Fire(hud.retries);
 }

@@ -9,6 +9,7 @@
 #include "core/EventSource.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
+#include "game/RideRecords.h"
 #include "physics/Track.h"
 #include "toolkit/SpriteFrame.h"
 
@@ -36,10 +37,21 @@ class GameScreen : public Screen, public EventListener {
     // A restart costs a retry in the championship; with none left it is refused and the menu stays open.
     void OnRestart();
 
+    // How the last ride went, set just before rideEndedEvent fires: the steps to the finish line
+    // (GameWorld::kNotFinished when not crossed), whether they beat the track's best (only a ride ridden,
+    // never one watched, can), and the track's best after the ride (RideRecords::kNoBest when none).
+    struct RideTimes {
+        std::int32_t steps = GameWorld::kNotFinished;
+        bool newBest = false;
+        std::int32_t best = RideRecords::kNoBest;
+    };
+    RideTimes LastRide() const { return lastRide; }
+
     EventSource<int> rideEndedEvent;  // the retries left
     Track track;
     GameWorld world;
     GameHud hud;
+    RideRecords records;  // the best times, kept beside the settings
     SpriteFrame replayIcon;
     std::atomic<bool> ridePlayback{false};
     std::atomic<bool> rideRequested{false};
@@ -54,6 +66,10 @@ class GameScreen : public Screen, public EventListener {
         HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override;
     };
 
+    // Takes the time of the ride that is ending into lastRide, and into the records when it is a best.
+    void TakeRideTime();
+
     TrackImages trackImages;
+    RideTimes lastRide;
     bool riding = false;  // a ride was begun since the screen was entered
 };

@@ -32,6 +32,8 @@ void GameWorld::BeginRide(int mode, bool playback) {
     hud->retries = mode;
     finished = false;
     fadeLevel = 0;
+    rideSteps = 0;
+    finishSteps = kNotFinished;
     StartEngine();
     PlaceAt(track->StartX());
 }
@@ -84,6 +86,9 @@ void GameWorld::StepOnce(bool force) {
     if (paused && !force) {
         return;
     }
+    if (!force) {
+        ++rideSteps;
+    }
     if (!crashed) {
         recorder->Advance();
         if (recorder->ended) {
@@ -107,6 +112,9 @@ void GameWorld::StepOnce(bool force) {
     if (!crashed) {
         track->PassCheckpoints(x);
         if (x > track->FinishX()) {
+            if (!finished) {
+                finishSteps = rideSteps;
+            }
             finished = true;
         }
     }

@@ -73,6 +73,7 @@ void LevelList::AddTrack(const std::wstring& folder, const std::wstring& fileNam
     TrackRecord record;
     ConfigFile description;
     description.Load(folder + fileName);
+    SetText(record.sourcePath, folder + fileName);
     SetText(record.alphaPath, folder + Widen(description.Get("alpha")));
     SetText(record.forePath, folder + Widen(description.Get("fore")));
     SetText(record.backPath, folder + Widen(description.Get("back")));
