@@ -24,6 +24,9 @@ class ExtraTracksPage : public GuiMenuScreen {
     void BeginEnter() override;
     void BeginLeave() override;
     void DrawOverlay(CGapiSurface& surface) override;
+    GuiElement* BackTarget() override { return &backButton; }
+    // Go: the page is there to start a ride.
+    GuiElement* StartTarget() override { return &goTab; }
 
     // The best times, shown for the track in the top right corner; none shown without them.
     std::atomic<RideRecords*> records{nullptr};
