@@ -29,6 +29,9 @@ void GameWorld::BeginRide(int mode, bool playback) {
     paused = false;
     limitedRetries = mode >= 0;
     leaveRequested = false;
+    // A restart tapped while the last ride was ending belonged to that ride: it must not cost this one a
+    // retry.
+    restartRequested = false;
     hud->retries = mode;
     finished = false;
     fadeLevel = 0;
@@ -46,8 +49,33 @@ void GameWorld::EndRide() {
 void GameWorld::PlaceAt(int x) {
     tuning = settings.Tuning();
     ResetModel(x);
-    for (int i = 0; i < kSettlingSteps; ++i) {
-        Step(true);
+    owedSettling.push_back(kSettlingSteps);
+    if (owedSettling.size() == 1) {
+        Settle();
+    }
+    // Otherwise this placement came from a settling step of another one: Settle, running that step, runs
+    // this placement's steps next.
+}
+
+// The settling steps of every pending placement, in the order nested calls would run them: a placement made
+// during a settling step (a restart taken there) runs all of its own steps before that step returns, and
+// the placement it interrupted goes on with the steps it still owes. The step that made a placement
+// returns when that placement has settled.
+void GameWorld::Settle() {
+    while (!owedSettling.empty()) {
+        if (owedSettling.back() == 0) {
+            owedSettling.pop_back();
+            if (!owedSettling.empty()) {
+                StepReturned();  // the settling step whose placement has now settled
+            }
+            continue;
+        }
+        --owedSettling.back();
+        const std::size_t pending = owedSettling.size();
+        StepOnce(true);
+        if (owedSettling.size() == pending) {
+            StepReturned();
+        }
     }
 }
 
@@ -73,8 +101,7 @@ void GameWorld::Step(bool force) {
 }
 
 void GameWorld::StepOnce(bool force) {
-    if (restartRequested) {
-        restartRequested = false;
+    if (restartRequested.exchange(false)) {
         if (!recorder->recording) {
             recorder->Rewind();
         }
@@ -152,7 +179,7 @@ void GameWorld::OnCrash(MassPoint& point) {
 }
 
 void GameWorld::SplashBlood(int x, int y, int radius) {
-    CGapiSurface& picture = track->visibleLayer;
+    TiledSurface& picture = track->visibleLayer;
     for (int r = 1; r < radius; ++r) {
         for (int i = 0; i < 8; ++i) {
             const int px = x - r + static_cast<int>(static_cast<unsigned>(platform::Random()) % (2u * r));

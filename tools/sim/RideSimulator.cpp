@@ -1,10 +1,10 @@
 #include "RideSimulator.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cinttypes>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "core/ConfigFile.h"
@@ -18,6 +18,7 @@
 #include "physics/Track.h"
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 #include "platform/System.h"
 
 // The program's settings, defined with its other global objects.
@@ -32,9 +33,11 @@ bool ParseNumber(const char* text, T* value) {
     return ec == std::errc() && ptr == end && ptr != text;
 }
 
+// A regular file that can be opened for reading; a folder, a FIFO or a device is not (the ride would run
+// with nothing read, or wait for ever).
 bool Readable(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return static_cast<bool>(in);
+    std::string first;
+    return platform::ReadRegularFile(file, 1, &first) == platform::ReadResult::kRead;
 }
 
 // The collision mask as the drawing kit would hold it, turned into the track's column table.
@@ -142,9 +145,22 @@ ParsedArguments ParseSimArguments(int argc, const char* const* argv) {
             parsed.error = what;
             return parsed;
         };
+        if (flag == "--help" || flag == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
+        if (flag == "--version") {
+            parsed.version = true;
+            return parsed;
+        }
         if (flag == "--trace") {
             options.trace = true;
             continue;
+        }
+        static constexpr const char* kValued[] = {"--track",  "--lev",  "--mask",    "--replay",
+                                                  "--config", "--mode", "--gravity", "--max-frames"};
+        if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
+            return fail("unknown option " + flag);
         }
         const char* arg = value();
         if (arg == nullptr) {
@@ -177,8 +193,6 @@ ParsedArguments ParseSimArguments(int argc, const char* const* argv) {
             if (!ParseNumber(arg, &options.maxFrames) || options.maxFrames < 0) {
                 return fail("--max-frames needs a count of 0 or more");
             }
-        } else {
-            return fail("unknown argument " + flag);
         }
     }
     if (trackSources != 1) {
@@ -197,7 +211,8 @@ bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
                                            L"_alpha.png");
     } else if (!options.levFile.empty()) {
         if (!Readable(options.levFile)) {
-            *error = "cannot read the track description " + options.levFile.string();
+            *error =
+                "cannot read the track description " + options.levFile.string() + " (not a readable file)";
             return false;
         }
         ConfigFile description;
@@ -218,7 +233,8 @@ bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
 
     if (!options.configFile.empty()) {
         if (!Readable(options.configFile)) {
-            *error = "cannot read the configuration " + options.configFile.string();
+            *error =
+                "cannot read the configuration " + options.configFile.string() + " (not a readable file)";
             return false;
         }
         ApplyBikeAdjustments(options.configFile);
@@ -227,7 +243,7 @@ bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
     }
     settings.blood = false;
     if (!options.replayFile.empty() && !Readable(options.replayFile)) {
-        *error = "cannot read the replay " + options.replayFile.string();
+        *error = "cannot read the replay " + options.replayFile.string() + " (not a readable file)";
         return false;
     }
     if (!LoadMask(mask, track)) {
@@ -248,7 +264,10 @@ SimResult RideOn(const SimOptions& options, Track& track, std::FILE* out) {
     // Without a recording to play, the ride is recorded into nothing: no control is ever held, and the
     // game's own replay file is left alone.
     const bool playback = !options.replayFile.empty();
-    Replay recorder(playback ? options.replayFile : std::filesystem::path("/dev/null"));
+    Replay recorder(options.replayFile);
+    if (!playback) {
+        recorder.KeepRecordingsInMemory();
+    }
     world.UseReplay(recorder);
 
     SimResult result;

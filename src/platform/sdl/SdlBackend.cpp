@@ -9,6 +9,7 @@
 // the game draws on the processor anyway.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -24,6 +25,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWindowSystem.h"
 
 extern "C" {
 int kavrok_platform_backend_sdl = 0;
@@ -36,6 +38,11 @@ namespace {
 constexpr int LOGICAL_W = 320;
 constexpr int LOGICAL_H = 240;
 constexpr int DEFAULT_SCALE = 3;
+
+// The game folder's lock, beside main.cfg: two copies never share one main.cfg.
+std::filesystem::path FolderLock() {
+    return ExecutableFolder() / "main.cfg.lock";
+}
 
 Uint32 WakeEventType() {
     static const Uint32 type = SDL_RegisterEvents(1);
@@ -54,8 +61,11 @@ struct NativeWindow {
     bool swallowedKeyDown[SDL_NUM_SCANCODES] = {};
 };
 
-// The window's size in the pixels the picture is drawn in.
+// The window's size in the pixels the picture is drawn in, as the window system has it: SDL's own idea of
+// it can be wrong (full screen asked for and never granted).
 void OutputSize(const NativeWindow& native, int* width, int* height) {
+    if (sdl::RealWindowSize(native.window, width, height))
+        return;
     if (native.renderer)
         SDL_GetRendererOutputSize(native.renderer, width, height);
     else
@@ -157,7 +167,7 @@ class SdlPresenter final : public Presenter {
         textureH_ = height;
         SDL_UpdateTexture(native_->texture, nullptr, shown_.data(), width * 2);
         int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(native_->renderer, &outW, &outH);
+        OutputSize(*native_, &outW, &outH);
         const Letterbox box = ComputeLetterbox(outW, outH, width, height);
         SetBox(box);
         SDL_SetRenderDrawColor(native_->renderer, 0, 0, 0, 255);
@@ -175,7 +185,11 @@ class SdlPresenter final : public Presenter {
             surface_ = nullptr;  // the next frame is painted whole
             return;
         }
-        const Letterbox box = ComputeLetterbox(surface->w, surface->h, width, height);
+        // Only the part of SDL's picture that the window really shows.
+        int outW = 0, outH = 0;
+        OutputSize(*native_, &outW, &outH);
+        const Letterbox box =
+            ComputeLetterbox(std::min(surface->w, outW), std::min(surface->h, outH), width, height);
         const bool fresh = force || surface != surface_ || surface->w != surfaceW_ ||
                            surface->h != surfaceH_ || box.offsetX != painted_.offsetX ||
                            box.offsetY != painted_.offsetY || box.width != painted_.width ||
@@ -289,19 +303,59 @@ void SdlPresenter::Present(const std::uint16_t* pixels, int width, int height, i
     TheBackend().Wake();  // the main thread shows it
 }
 
+// Desktop full screen on and off. Only a window manager grants it: without one the window stays as it is.
+void ToggleFullScreen(NativeWindow& native) {
+    const bool full = SDL_GetWindowFlags(native.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full && !sdl::WindowManagerRunning(native.window)) {
+        std::fprintf(stderr, "kavrok: full screen needs a window manager; the game stays in its window\n");
+        return;
+    }
+    SDL_SetWindowFullscreen(native.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    native.presenter->UpdateLetterbox();
+    native.presenter->Render(true);
+}
+
 NativeWindow* NativeOf(Window& window) {
     return static_cast<NativeWindow*>(window.native.get());
+}
+
+// Whether the environment names a display to show the window on.
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+// SDL's drivers that open windows nobody sees.
+bool ShowsNothing(const char* driver) {
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
 bool SdlBackend::InitVideo() {
     if (videoReady_)
         return true;
+    // Without a display SDL falls back to a driver that shows nothing, and the game would play to nobody
+    // until killed. Only a player who asks for such a driver gets it.
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosen && *chosen;
+    if (!driverChosen && !DisplayNamed()) {
+        std::fprintf(stderr, "kavrok: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window's picture itself, not SDL's stand-in for it on an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!driverChosen && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr, "kavrok: no display found (none of the displays named could be opened)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no gamepads without it
@@ -348,7 +402,7 @@ bool SdlBackend::OpenWindow(Window& window) {
             SDL_FreeSurface(s);
         }
     }
-    native->instance = std::make_unique<SingleInstance>(Narrow(window.className));
+    native->instance = std::make_unique<SingleInstance>(Narrow(window.className), FolderLock());
     native->instance->Acquire();
     auto presenter = std::make_unique<SdlPresenter>(native.get());
     native->presenter = presenter.get();
@@ -415,6 +469,8 @@ void SdlBackend::RaiseWindow(Window& window) {
 POINT SdlBackend::ToOutputPixels(Window& window, int x, int y) {
     NativeWindow* native = NativeOf(window);
     int winW = 0, winH = 0, outW = 0, outH = 0;
+    if (sdl::RealWindowSize(native->window, &winW, &winH))
+        return POINT{x, y};  // the window system's events come in the window's own pixels
     SDL_GetWindowSize(native->window, &winW, &winH);
     OutputSize(*native, &outW, &outH);
     POINT p{x, y};
@@ -434,6 +490,7 @@ void SdlBackend::Translate(const SDL_Event& event) {
         detail::PostFromBackend(window, message, wParam, lParam);
     };
     auto pointParam = [&](int x, int y) {
+        native->presenter->UpdateLetterbox();  // the click is mapped through the window's size of now
         const POINT p = ToOutputPixels(*window, x, y);
         return MAKELPARAM(static_cast<WORD>(std::max<LONG>(p.x, 0)),
                           static_cast<WORD>(std::max<LONG>(p.y, 0)));
@@ -481,10 +538,8 @@ void SdlBackend::Translate(const SDL_Event& event) {
             const SDL_Scancode code = event.key.keysym.scancode;
             // The desktop's own keys never reach the game, nor do their releases.
             if (down && sdl::IsFullScreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
-                if (!event.key.repeat) {
-                    const bool full = SDL_GetWindowFlags(native->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(native->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                }
+                if (!event.key.repeat)
+                    ToggleFullScreen(*native);
                 native->swallowedKeyDown[code] = true;
                 break;
             }
@@ -621,7 +676,7 @@ Window* SdlBackend::FindOtherCopy(const std::wstring& className, const std::wstr
     const std::string name = Narrow(className);
     if (main_ && main_->className == className)
         return nullptr;  // the lock is ours
-    if (!SingleInstance::IsHeldElsewhere(name))
+    if (!SingleInstance::IsHeldElsewhere(name, FolderLock()))
         return nullptr;
     auto& remote = remotes_[className];
     if (!remote) {
