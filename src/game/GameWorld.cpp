@@ -35,6 +35,8 @@ void GameWorld::BeginRide(int mode, bool playback) {
     hud->retries = mode;
     finished = false;
     fadeLevel = 0;
+    rideSteps = 0;
+    finishSteps = kNotFinished;
     StartEngine();
     PlaceAt(track->StartX());
 }
@@ -111,6 +113,9 @@ void GameWorld::StepOnce(bool force) {
     if (paused && !force) {
         return;
     }
+    if (!force) {
+        ++rideSteps;
+    }
     if (!crashed) {
         recorder->Advance();
         if (recorder->ended) {
@@ -134,6 +139,9 @@ void GameWorld::StepOnce(bool force) {
     if (!crashed) {
         track->PassCheckpoints(x);
         if (x > track->FinishX()) {
+            if (!finished) {
+                finishSteps = rideSteps;
+            }
             finished = true;
         }
     }
