@@ -400,7 +400,7 @@ LRESULT ApplicationFrame::HandleWindowMessage(HWND hwnd, UINT message, WPARAM wP
             }
             return 0;
         case WM_KEYDOWN:
-            if ((lParam & KF_REPEAT_BIT) == 0) {
+            if ((lParam & kKeyRepeatBit) == 0) {
                 GapiKeyList keys;
                 input.GetKeyList(&keys);
                 OnKeyDown(static_cast<int>(wParam), keys);

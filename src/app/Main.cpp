@@ -6,8 +6,9 @@
 #include "platform/Window.h"
 
 int main(int argc, char** argv) {
-    if (const int exitCode = platform::HandleCommandLine(argc, argv); exitCode >= 0)
+    if (const int exitCode = platform::HandleCommandLine(argc, argv); exitCode >= 0) {
         return exitCode;
+    }
     FrameConfig config;
     config.instance = platform::GetInstanceHandle();
     config.title = L"Kavrok";

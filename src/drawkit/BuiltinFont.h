@@ -6,12 +6,12 @@
 
 namespace builtinfont {
 
-constexpr int LINE_HEIGHT = 10;
-constexpr int GLYPH_ROWS = 9;
+constexpr int kLineHeight = 10;
+constexpr int kGlyphRows = 9;
 
 struct Glyph {
     int width = 0;
-    std::uint8_t rows[GLYPH_ROWS] = {};  // bit (width - 1 - x) of rows[y] is pixel (x, y)
+    std::uint8_t rows[kGlyphRows] = {};  // bit (width - 1 - x) of rows[y] is pixel (x, y)
 };
 
 // The glyph of a character; characters outside 32-126 give '?'.

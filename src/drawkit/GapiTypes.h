@@ -4,11 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/LogicalScreen.h"
 #include "platform/Types.h"
-
-// The logical screen.
-constexpr int GAPI_SCREEN_WIDTH = 320;
-constexpr int GAPI_SCREEN_HEIGHT = 240;
 
 // BltFast flags: 0 copies; BLTFAST_KEYSRC skips the source's colour-key pixels; BLTFAST_OPACITY blends at the
 // effects opacity; BLTFAST_COLORFILL (with BLTFAST_OPACITY, flag word 6) fills the destination rectangle with

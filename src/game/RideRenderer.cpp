@@ -6,6 +6,7 @@
 #include "app/ErrorReporter.h"
 #include "physics/BikeModel.h"
 #include "physics/Camera.h"
+#include "platform/LogicalScreen.h"
 #include "toolkit/ImageLoader.h"
 
 namespace {
@@ -97,14 +98,14 @@ void RideRenderer::PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiS
     if (sx < 0) {
         source.left = -sx;
     }
-    if (sx + kPictureSize > 320) {
-        source.right = 320 - sx;
+    if (sx + kPictureSize > platform::kScreenWidth) {
+        source.right = platform::kScreenWidth - sx;
     }
     if (sy < 0) {
         source.top = -sy;
     }
-    if (sy + kPictureSize > 240) {
-        source.bottom = 240 - sy;
+    if (sy + kPictureSize > platform::kScreenHeight) {
+        source.bottom = platform::kScreenHeight - sy;
     }
     if (source.left >= source.right || source.top >= source.bottom) {
         return;  // wholly off the screen

@@ -5,11 +5,12 @@
 
 #include "app/ErrorReporter.h"
 #include "physics/Camera.h"
+#include "platform/LogicalScreen.h"
 
 namespace {
 
-constexpr LONG kScreenWidth = 320;
-constexpr LONG kScreenHeight = 240;
+constexpr LONG kScreenWidth = platform::kScreenWidth;
+constexpr LONG kScreenHeight = platform::kScreenHeight;
 constexpr std::size_t kBuiltInPathLength = 32;
 
 class ReportingImageLoader : public TrackImageLoader {

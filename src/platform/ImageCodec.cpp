@@ -48,8 +48,9 @@ bool ClaimedSize(const std::uint8_t* p, std::size_t size, std::uint64_t* width, 
             *width = Little32(p + 18);
             const std::uint64_t h = Little32(p + 22);
             *height = (h & 0x80000000u) != 0 ? 0x100000000u - h : h;  // negative: rows top to bottom
-            if ((*width & 0x80000000u) != 0)
+            if ((*width & 0x80000000u) != 0) {
                 *width = 0x100000000u - *width;
+            }
         }
         return true;
     }
@@ -66,12 +67,14 @@ bool ClaimedSize(const std::uint8_t* p, std::size_t size, std::uint64_t* width, 
                 i += 2;
                 continue;
             }
-            if (marker == 0xDA || marker == 0xD9)
+            if (marker == 0xDA || marker == 0xD9) {
                 return false;
+            }
             const std::size_t length = static_cast<std::size_t>(Big16(p + i + 2));
             if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-                if (i + 9 > size)
+                if (i + 9 > size) {
                     return false;
+                }
                 *height = Big16(p + i + 5);
                 *width = Big16(p + i + 7);
                 return true;
@@ -89,16 +92,20 @@ namespace {
 // The whole file in memory, read in one go.
 DecodeResult ReadWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>* bytes) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!std::filesystem::is_regular_file(file, error)) {
         return DecodeResult::NotFound;
+    }
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error)
+    if (error) {
         return DecodeResult::NotFound;
-    if (size > static_cast<std::uintmax_t>(INT32_MAX))
+    }
+    if (size > static_cast<std::uintmax_t>(INT32_MAX)) {
         return DecodeResult::Invalid;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!in) {
         return DecodeResult::NotFound;
+    }
     try {
         bytes->resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
@@ -142,8 +149,9 @@ DecodeResult DecodeOther(const std::uint8_t* data, std::size_t size, DecodedImag
             }
         };
         const DecodeResult result = detail::ReadJpeg(data, size, sink);
-        if (result != DecodeResult::Ok)
+        if (result != DecodeResult::Ok) {
             *image = DecodedImage{};
+        }
         return result;
     }
     return detail::ReadBmp(data, size, image);
@@ -154,7 +162,9 @@ inline std::uint16_t To565(const std::uint8_t* rgba) {
 }
 
 void RowTo565(const std::uint8_t* rgba, std::uint16_t* out, int width) {
-    for (int x = 0; x < width; ++x) out[x] = To565(rgba + 4 * x);
+    for (int x = 0; x < width; ++x) {
+        out[x] = To565(rgba + 4 * x);
+    }
 }
 
 // The caller's 5-6-5 target, asked for once the size is known, and its rows.
@@ -178,19 +188,23 @@ struct RowsOf565 {
 
 DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image) {
     std::vector<std::uint8_t> bytes;
-    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok)
+    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok) {
         return read;
+    }
     return DecodeImageMemory(bytes.data(), bytes.size(), image);
 }
 
 DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage* image) {
-    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
         return DecodeResult::Invalid;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (ClaimsTooMuch(bytes, size))
+    if (ClaimsTooMuch(bytes, size)) {
         return DecodeResult::OutOfMemory;
-    if (!detail::IsPng(bytes, size))
+    }
+    if (!detail::IsPng(bytes, size)) {
         return DecodeOther(bytes, size, image);
+    }
     // Rows are decoded in place in the picture.
     detail::PngRowSink sink;
     std::size_t rowBytes = 0;
@@ -201,28 +215,33 @@ DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage*
     sink.rowMemory = [&](int y) { return image->rgba.data() + static_cast<std::size_t>(y) * rowBytes; };
     sink.rowDone = [&](int y, const std::uint8_t* rgba) {
         std::uint8_t* mine = image->rgba.data() + static_cast<std::size_t>(y) * rowBytes;
-        if (rgba != mine)
+        if (rgba != mine) {
             std::memcpy(mine, rgba, rowBytes);
+        }
     };
     const DecodeResult result = detail::ReadPng(bytes, size, sink);
-    if (result != DecodeResult::Ok)
+    if (result != DecodeResult::Ok) {
         *image = DecodedImage{};
+    }
     return result;
 }
 
 DecodeResult DecodeImageFile565(const std::filesystem::path& file, const PixelTargetFor565& target) {
     std::vector<std::uint8_t> bytes;
-    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok)
+    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok) {
         return read;
+    }
     return DecodeImageMemory565(bytes.data(), bytes.size(), target);
 }
 
 DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const PixelTargetFor565& target) {
-    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
         return DecodeResult::Invalid;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (ClaimsTooMuch(bytes, size))
+    if (ClaimsTooMuch(bytes, size)) {
         return DecodeResult::OutOfMemory;
+    }
     RowsOf565 rows{target, {}, 0};
     if (detail::IsJpeg(bytes, size)) {
         // Row by row into the target: no picture-sized buffer besides it.
@@ -230,21 +249,25 @@ DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const Pixe
         sink.begin = [&](int width, int height) { return rows.Begin(width, height); };
         sink.rowDone = [&](int y, const std::uint8_t* rgb) {
             std::uint16_t* row = rows.Row(y);
-            for (int x = 0; x < rows.width; ++x, rgb += 3)
+            for (int x = 0; x < rows.width; ++x, rgb += 3) {
                 row[x] = static_cast<std::uint16_t>(((rgb[0] & 0xF8u) << 8) | ((rgb[1] & 0xFCu) << 3) |
                                                     (rgb[2] >> 3));
+            }
         };
         return detail::ReadJpeg(bytes, size, sink);
     }
     if (!detail::IsPng(bytes, size)) {
         DecodedImage image;
-        if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok)
+        if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok) {
             return decoded;
-        if (const DecodeResult begun = rows.Begin(image.width, image.height); begun != DecodeResult::Ok)
+        }
+        if (const DecodeResult begun = rows.Begin(image.width, image.height); begun != DecodeResult::Ok) {
             return begun;
-        for (int y = 0; y < image.height; ++y)
+        }
+        for (int y = 0; y < image.height; ++y) {
             RowTo565(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4, rows.Row(y),
                      image.width);
+        }
         return DecodeResult::Ok;
     }
     // Each row is decoded into a small buffer that stays in the cache and narrowed into the target.
@@ -257,8 +280,9 @@ DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const Pixe
 
 bool SavePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgb,
              int pitchBytes) {
-    if (!rgb || width <= 0 || height <= 0)
+    if (!rgb || width <= 0 || height <= 0) {
         return false;
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
@@ -271,8 +295,9 @@ bool SavePng(const std::filesystem::path& file, int width, int height, const std
 
 bool SavePng565(const std::filesystem::path& file, int width, int height, const std::uint16_t* pixels,
                 int pitchBytes) {
-    if (!pixels || width <= 0 || height <= 0)
+    if (!pixels || width <= 0 || height <= 0) {
         return false;
+    }
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint16_t*>(

@@ -9,8 +9,6 @@ class SpriteFrame;
 
 class Sprite {
   public:
-    static constexpr int kScreenWidth = 320;
-    static constexpr int kScreenHeight = 240;
     static constexpr COLORREF kColourKey = 0xff00ff;
 
     Sprite();

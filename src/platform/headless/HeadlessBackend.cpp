@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/Backend.h"
+#include "platform/LogicalScreen.h"
 #include "platform/System.h"
 #include "platform/headless/HeadlessHost.h"
 
@@ -19,8 +20,8 @@ namespace {
 struct Shared {
     std::mutex mutex;
     std::condition_variable flipped;
-    int windowWidth = GAPI_WIDTH;
-    int windowHeight = GAPI_HEIGHT;
+    int windowWidth = kScreenWidth;
+    int windowHeight = kScreenHeight;
     POINT cursor;
     bool buttonDown = false;
     std::uint64_t flips = 0;
@@ -29,8 +30,6 @@ struct Shared {
     std::vector<std::wstring> boxes;
     int foregroundRequests = 0;
     HWND main = nullptr;
-    static constexpr int GAPI_WIDTH = 320;
-    static constexpr int GAPI_HEIGHT = 240;
 };
 
 Shared& State() {
@@ -62,8 +61,9 @@ class HeadlessPresenter final : public Presenter {
             std::lock_guard lock(s.mutex);
             callback = s.callback;
         }
-        if (callback)
+        if (callback) {
             callback(staging_);
+        }
         {
             auto& s = State();
             std::lock_guard lock(s.mutex);
@@ -84,8 +84,8 @@ class HeadlessPresenter final : public Presenter {
 
   private:
     headless::Frame staging_;  // only the flipping thread touches it
-    int logicalWidth_ = Shared::GAPI_WIDTH;
-    int logicalHeight_ = Shared::GAPI_HEIGHT;
+    int logicalWidth_ = kScreenWidth;
+    int logicalHeight_ = kScreenHeight;
 };
 
 class HeadlessBackend final : public detail::Backend {
@@ -101,8 +101,9 @@ class HeadlessBackend final : public detail::Backend {
     void CloseWindow(Window& window) override {
         auto& s = State();
         std::lock_guard lock(s.mutex);
-        if (s.main == &window)
+        if (s.main == &window) {
             s.main = nullptr;
+        }
     }
 
     void ShowWindow(Window& window, int command) override {
@@ -166,8 +167,8 @@ void Reset() {
     auto& s = State();
     {
         std::lock_guard lock(s.mutex);
-        s.windowWidth = Shared::GAPI_WIDTH;
-        s.windowHeight = Shared::GAPI_HEIGHT;
+        s.windowWidth = kScreenWidth;
+        s.windowHeight = kScreenHeight;
         s.cursor = POINT{};
         s.buttonDown = false;
         s.flips = 0;
@@ -192,10 +193,12 @@ bool InjectMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool InjectKey(int virtualKey, bool down, bool repeat) {
     LPARAM lParam = 1;
-    if (down && repeat)
-        lParam |= KF_REPEAT_BIT;
-    if (!down)
-        lParam |= KF_REPEAT_BIT | (LPARAM{1} << 31);
+    if (down && repeat) {
+        lParam |= kKeyRepeatBit;
+    }
+    if (!down) {
+        lParam |= kKeyRepeatBit | (LPARAM{1} << 31);
+    }
     return InjectMessage(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey), lParam);
 }
 
@@ -212,8 +215,9 @@ bool InjectButton(int x, int y, bool down) {
 
 bool InjectDoubleClick(int x, int y) {
     HWND window = Main();
-    if (!window)
+    if (!window) {
         return false;
+    }
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);
@@ -233,8 +237,9 @@ bool InjectMove(int x, int y) {
         s.cursor = POINT{x, y};
         held = s.buttonDown;
     }
-    if (!held)
+    if (!held) {
         return Main() != nullptr;
+    }
     return InjectMessage(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
@@ -248,11 +253,13 @@ bool InjectFocus(bool gained) {
 
 bool InjectMinimize() {
     HWND window = Main();
-    if (!window)
+    if (!window) {
         return false;
+    }
     window->minimized = true;
-    if (window->minimizedHandler)
+    if (window->minimizedHandler) {
         window->minimizedHandler();
+    }
     return true;
 }
 

@@ -5,14 +5,18 @@
 namespace platform::sdl {
 
 int VirtualKeyOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z)
+    if (key >= SDLK_a && key <= SDLK_z) {
         return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9)
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
         return '0' + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12)
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
         return VK_F1 + (key - SDLK_F1);
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
         return '1' + (key - SDLK_KP_1);
+    }
     switch (key) {
         case SDLK_KP_0:
             return '0';
