@@ -124,6 +124,13 @@ constexpr Glyph Parse(std::string_view art) {
         glyph.width = width;
     }
     glyph.rows[row] = bits;
+    // Right-below each pixel (the row above, read one bit wider, is the glyph moved right and down), so
+    // that the small letters keep their open counters.
+    for (int y = 0; y <= kGlyphRows; ++y) {
+        const unsigned here = y < kGlyphRows ? glyph.rows[y] : 0u;
+        const unsigned above = y > 0 ? glyph.rows[y - 1] : 0u;
+        glyph.shadow[y] = static_cast<std::uint16_t>(above & ~(here << 1));
+    }
     return glyph;
 }
 

@@ -819,33 +819,39 @@ HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, COLORREF co
     }
     const LONG extra = fx ? fx->spacing : 0;
     const Px c = GapiRgbTo565(color);
+    const Px shade = GapiRgbTo565(builtinfont::kShadowColour);
     const LONG W = static_cast<LONG>(width_), H = static_cast<LONG>(height_);
+    // One pass over a line's glyphs: their shadows (glyph width + 1 columns, 10 rows) or the glyphs.
+    auto pass = [&](const wchar_t* from, const wchar_t* to, LONG penX, LONG top, bool shadows) {
+        for (const wchar_t* p = from; p != to; ++p) {
+            const auto& glyph = builtinfont::GlyphOf(*p);
+            const int columns = glyph.width + (shadows ? 1 : 0);
+            for (int row = 0; row < builtinfont::kGlyphRows + (shadows ? 1 : 0); ++row) {
+                const LONG py = top + row;
+                const unsigned bits = shadows ? glyph.shadow[row] : glyph.rows[row];
+                if (!bits || py < 0 || py >= H) {
+                    continue;
+                }
+                for (int col = 0; col < columns; ++col) {
+                    const LONG px = penX + col;
+                    if (((bits >> (columns - 1 - col)) & 1u) && px >= 0 && px < W) {
+                        *PixelAt(px, py) = shadows ? shade : c;
+                    }
+                }
+            }
+            penX += builtinfont::Advance(*p) + extra;
+        }
+    };
     LayOut(
         text, x, flags, [extra](wchar_t ch) { return static_cast<LONG>(builtinfont::Advance(ch)) + extra; },
         [&](const wchar_t* from, const wchar_t* to, LONG penX, int lineIndex) {
             const LONG top = y + lineIndex * builtinfont::kLineHeight;
-            if (top >= H || top + builtinfont::kGlyphRows <= 0) {
+            if (top >= H || top + builtinfont::kLineHeight <= 0) {
                 return;
             }
-            for (const wchar_t* p = from; p != to; ++p) {
-                const auto& glyph = builtinfont::GlyphOf(*p);
-                for (int row = 0; row < builtinfont::kGlyphRows; ++row) {
-                    const LONG py = top + row;
-                    const std::uint8_t bits = glyph.rows[row];
-                    if (!bits || py < 0 || py >= H) {
-                        continue;
-                    }
-                    for (int col = 0; col < glyph.width; ++col) {
-                        const LONG px = penX + col;
-                        if ((bits >> (glyph.width - 1 - col)) & 1u) {
-                            if (px >= 0 && px < W) {
-                                *PixelAt(px, py) = c;
-                            }
-                        }
-                    }
-                }
-                penX += builtinfont::Advance(*p) + extra;
-            }
+            // All shadows first, so that none falls over a neighbour's glyph when the spacing is negative.
+            pass(from, to, penX, top, true);
+            pass(from, to, penX, top, false);
         });
     return S_OK;
 }

@@ -1,9 +1,12 @@
 #include "game/Settings.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <variant>
 
 #include "core/ConfigFile.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -61,9 +64,27 @@ void Write(ConfigFile& file, const char* key, std::int32_t field) {
 
 }  // namespace
 
-Settings::Settings(std::wstring configPath_) : configPath(std::move(configPath_)) {
-    Load();
+Settings::Settings(std::wstring configPath_, std::wstring defaultsPath_)
+    : configPath(std::move(configPath_)), defaultsPath(std::move(defaultsPath_)) {
     blood = false;
+    if (ConfigMissing() && !defaultsPath.empty()) {
+        // A first start, or a player starting afresh: the shipped settings, not a silent game with a bike
+        // that has no engine. The copy holds the championship's keys too, so every later save keeps them.
+        ConfigFile shipped;
+        shipped.Load(defaultsPath);
+        if (!shipped.Entries().empty()) {
+            shipped.Save(configPath);
+            Load(shipped);
+            return;
+        }
+    }
+    Load();
+}
+
+bool Settings::ConfigMissing() const {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(platform::ResolveDevicePath(configPath), error);
+    return status.type() == std::filesystem::file_type::not_found;
 }
 
 void Settings::UseFile(std::wstring path) {
@@ -87,10 +108,14 @@ void Settings::Load(const ConfigFile& file) {
 void Settings::Save() const {
     ConfigFile file;
     file.Load(configPath);
+    Save(file);
+    file.Save(configPath);
+}
+
+void Settings::Save(ConfigFile& file) const {
     for (const StoredField& stored : kStoredFields) {
         std::visit([&](auto member) { Write(file, stored.key, this->*member); }, stored.member);
     }
-    file.Save(configPath);
 }
 
 void Settings::ResetBikeAdjustments() {

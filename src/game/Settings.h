@@ -11,8 +11,11 @@ class ConfigFile;
 
 class Settings {
   public:
-    // Reads the file (a missing file or key reads as 0; no defaults of its own); blood starts off.
-    explicit Settings(std::wstring configPath = L"main.cfg");
+    // Reads the file; blood starts off. A missing file is first made a copy of the shipped settings in
+    // defaultsPath (which stay read from there when the copy cannot be written); a file that exists reads
+    // every key it lacks as 0, as do both files missing.
+    explicit Settings(std::wstring configPath = L"main.cfg",
+                      std::wstring defaultsPath = L"defaults/main.cfg");
     virtual ~Settings() = default;
 
     // Reads the fifteen keys. Flags keep the low byte of the integer read.
@@ -25,6 +28,8 @@ class Settings {
     // Writes the fifteen keys into the file, keeping every other key (the championship's "level" and "moon")
     // with its value and position. Reals are written with six decimals.
     void Save() const;
+    // The same into a store already read; the caller writes it.
+    void Save(ConfigFile& file) const;
 
     // The default bike adjustments; touches nothing else and does not save.
     void ResetBikeAdjustments();
@@ -66,7 +71,12 @@ class Settings {
     std::int32_t brake_code = 0;
     std::int32_t music_volume = 0;  // 0 silent to 128 full
 
-    std::wstring configPath;  // device path of the file, "main.cfg" beside the executable
+    std::wstring configPath;    // device path of the file, "main.cfg" beside the executable
+    std::wstring defaultsPath;  // the pristine settings shipped with the data, which the installer copies too
+
+  private:
+    // True when there is no file at all under configPath (not even a link).
+    bool ConfigMissing() const;
 };
 
 // The program's settings, one for the whole run (defined with the program's other global objects).

@@ -272,6 +272,104 @@ TEST_F(GameData, FontsHoldNinetyFiveMarkedGlyphCells) {
     EXPECT_EQ(plain->h, high->h);
 }
 
+// The fonts carry their own dark outline: no light pixel of a glyph borders on the transparent key, so
+// a text reads on light pictures as well as on dark ones.
+TEST_F(GameData, FontGlyphsAreOutlinedInDark) {
+    for (const char* file : {"gui/level_font.png", "gui/credits_font.png", "gui/ingame_font.png",
+                             "gui/ingame_font_highlight.png"}) {
+        SCOPED_TRACE(file);
+        Surface s = loadRgba(kGame / file);
+        ASSERT_TRUE(s);
+        auto light = [&](int x, int y) {
+            const uint32_t p = rgbAt(s.get(), x, y);
+            return p != 0xff00ff && ((p >> 16) * 3 + (p >> 8 & 0xff) * 6 + (p & 0xff)) / 10 > 140;
+        };
+        auto key = [&](int x, int y) {
+            return x < 0 || y < 1 || x >= s->w || y >= s->h || rgbAt(s.get(), x, y) == 0xff00ff;
+        };
+        int lightPixels = 0, bare = 0;
+        for (int y = 1; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                if (!light(x, y))
+                    continue;
+                ++lightPixels;
+                bare += key(x - 1, y) || key(x + 1, y) || key(x, y - 1) || key(x, y + 1);
+            }
+        EXPECT_GT(lightPixels, 500);
+        EXPECT_EQ(bare, 0) << "light glyph pixels next to the transparent key";
+    }
+}
+
+// The width the game gives a line of a bitmap font: the sum of its characters' cell widths, each
+// with the font's extra spacing (characters outside 32..126 draw as '?').
+struct BitmapFontCells {
+    std::vector<int> cells;
+    int spacing = 0;
+    int width(const std::string& text) const {
+        int w = 0;
+        for (unsigned char ch : text) w += cells[(ch < 32 || ch > 126 ? '?' : ch) - 32] + spacing;
+        return w;
+    }
+};
+
+BitmapFontCells readFontCells(const fs::path& file, int spacing) {
+    BitmapFontCells font;
+    font.spacing = spacing;
+    Surface s = loadRgba(file);
+    if (!s)
+        return font;
+    std::vector<int> markers;
+    for (int x = 0; x < s->w; ++x)
+        if (rgbAt(s.get(), x, 0) == 0x00ff00)
+            markers.push_back(x);
+    for (size_t g = 0; g < markers.size(); ++g)
+        font.cells.push_back((g + 1 < markers.size() ? markers[g + 1] : s->w) - markers[g]);
+    return font;
+}
+
+// Every row of the credits list lies inside the part of the scrolling window that shows it fully,
+// with a margin: the role is drawn right-aligned at x 150, the name left-aligned from x 160.
+TEST_F(GameData, CreditsRowsFitInsideTheirWindowWithAMargin) {
+    const BitmapFontCells font = readFontCells(kGame / "gui/credits_font.png", -2);
+    ASSERT_EQ(font.cells.size(), 95u);
+    Surface mask = loadRgba(kGame / "gui/credits_alpha.png");
+    ASSERT_TRUE(mask);
+    // The window's fully open columns, on the middle row (the mask fades only at the top and bottom).
+    const int middle = mask->h / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < mask->w; ++x) {
+        if ((rgbAt(mask.get(), x, middle) >> 8 & 0xff) >= 0xf8) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    ASSERT_GE(left, 0);
+    constexpr int kMargin = 3, kRoleRight = 150, kNameLeft = 160;
+    std::ifstream in(fs::path(KAVROK_ASSETS_DIR) / "texts" / "credits.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        ++rows;
+        const size_t bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        auto trim = [](std::string t) {
+            t.erase(0, t.find_first_not_of(' '));
+            t.erase(t.find_last_not_of(' ') + 1);
+            return t;
+        };
+        const std::string role = trim(line.substr(0, bar)), name = trim(line.substr(bar + 1));
+        EXPECT_GE(kRoleRight - font.width(role), left + kMargin) << "cut at the left: " << role;
+        // The last cell reaches past the advances by the (negative) spacing.
+        EXPECT_LE(kNameLeft + font.width(name) - font.spacing, right - kMargin)
+            << "cut at the right: " << name;
+    }
+    EXPECT_EQ(rows, 25);
+}
+
 // Colour-keyed pictures: transparent around the shape, and the shape itself present.
 TEST_F(GameData, ColourKeyedPicturesHaveTransparencyAndContent) {
     for (const char* file :
@@ -488,6 +586,8 @@ class FreshData : public ::testing::Test {
 };
 fs::path FreshData::first_;
 
+std::string readAll(const fs::path& p);
+
 TEST_F(FreshData, DefaultSettingsHoldEveryKeyInKeyEqualsValueForm) {
     std::ifstream in(first_ / "main.cfg");
     ASSERT_TRUE(in);
@@ -504,9 +604,9 @@ TEST_F(FreshData, DefaultSettingsHoldEveryKeyInKeyEqualsValueForm) {
         {"rear_spring", "1.000000"},
         {"front_spring", "1.000000"},
         {"engine", "0.800000"},
-        // 5/7 to the float's last bit, as the default adjustments give it: the solution rides of the
-        // tracks and a fresh player's bike then behave alike.
-        {"driver_speed", "0.71428573"},
+        // Six decimals, as every save writes it: a fresh player rides the same bike before and after the
+        // first save, and the tracks' solutions were found with it.
+        {"driver_speed", "0.714286"},
         {"cheat", "0"},
         {"right_handed", "0"},
         {"dither", "0"},
@@ -520,6 +620,8 @@ TEST_F(FreshData, DefaultSettingsHoldEveryKeyInKeyEqualsValueForm) {
         {"moon", "0"},
     };
     EXPECT_EQ(values, expected);
+    // The pristine copy the game starts from when main.cfg is missing, and the installer copies.
+    EXPECT_EQ(readAll(first_ / "defaults" / "main.cfg"), readAll(first_ / "main.cfg"));
 }
 
 std::string readAll(const fs::path& p) {

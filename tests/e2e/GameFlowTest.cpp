@@ -209,7 +209,11 @@ struct SolutionRider : EventListener {
         }
         const fs::path solutions = KAVROK_SOLUTIONS_DIR;
         const int number = record->trackNumber;
+        // The default bike as saved and read back, the one the solutions were found with.
         settings.ResetBikeAdjustments();
+        ConfigFile saved;
+        settings.Save(saved);
+        settings.Load(saved);
         const fs::path adjustments = solutions / ("track" + std::to_string(number) + ".cfg");
         if (fs::exists(adjustments)) {
             ConfigFile config;

@@ -88,12 +88,52 @@ TEST_F(SettingsTest, FlagsKeepTheLowByte) {
     EXPECT_TRUE(s.sound_enabled);
 }
 
-TEST_F(SettingsTest, MissingFileReadsAsZero) {
-    const Settings s(kPath);
+TEST_F(SettingsTest, MissingFileWithoutShippedSettingsReadsAsZero) {
+    const Settings s(kPath, L"SettingsTest.tmp\\no-defaults.cfg");
     EXPECT_EQ(s.engine, 0.0f);
     EXPECT_EQ(s.music_volume, 0);
     EXPECT_FALSE(s.sound_enabled);
     EXPECT_FALSE(fs::exists(folder / "main.cfg"));
+}
+
+// A few keys of the shipped settings, the championship's among them.
+constexpr const char* kShipped =
+    "engine = 0.800000\ndriver_speed = 0.71428573\nsound_enabled = 1\nmusic_volume = 96\nlevel = 0\nmoon = "
+    "0\n";
+constexpr const wchar_t* kShippedPath = L"SettingsTest.tmp\\shipped.cfg";
+
+TEST_F(SettingsTest, MissingFileStartsAsACopyOfTheShippedSettings) {
+    std::ofstream(folder / "shipped.cfg", std::ios::binary) << kShipped;
+    Settings s(kPath, kShippedPath);
+    EXPECT_EQ(s.engine, 0.8f);
+    EXPECT_EQ(s.driver_speed, 5.0f / 7.0f);
+    EXPECT_TRUE(s.sound_enabled);
+    EXPECT_EQ(s.music_volume, 96);
+    EXPECT_EQ(Read(), kShipped);
+    // The first save keeps the championship's keys of the copy.
+    s.music_volume = 64;
+    s.Save();
+    const std::string saved = Read();
+    EXPECT_NE(saved.find("music_volume = 64\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("level = 0\nmoon = 0\n"), std::string::npos) << saved;
+}
+
+TEST_F(SettingsTest, ExistingFileLackingKeysReadsThemAsZeroDespiteTheShippedSettings) {
+    std::ofstream(folder / "shipped.cfg", std::ios::binary) << kShipped;
+    Write("engine = 0.5\n");
+    const Settings s(kPath, kShippedPath);
+    EXPECT_EQ(s.engine, 0.5f);
+    EXPECT_EQ(s.music_volume, 0);
+    EXPECT_FALSE(s.sound_enabled);
+    EXPECT_EQ(Read(), "engine = 0.5\n");
+}
+
+TEST_F(SettingsTest, ShippedSettingsAreReadWhenTheCopyCannotBeWritten) {
+    std::ofstream(folder / "shipped.cfg", std::ios::binary) << kShipped;
+    const Settings s(L"SettingsTest.tmp\\no-such-folder\\main.cfg", kShippedPath);
+    EXPECT_EQ(s.music_volume, 96);
+    EXPECT_TRUE(s.sound_enabled);
+    EXPECT_FALSE(fs::exists(folder / "no-such-folder"));
 }
 
 TEST_F(SettingsTest, ResetTouchesOnlyTheBikeAdjustments) {

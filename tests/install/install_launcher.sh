@@ -34,7 +34,8 @@ shared="$prefix/share/kavrok"
 launcher="$prefix/bin/kavrok"
 check "the launcher is installed and executable" test -x "$launcher"
 check "the game folder is installed" test -x "$shared/kavrok"
-check "main.cfg is installed" test -f "$shared/main.cfg"
+check "the shipped settings are installed" test -f "$shared/defaults/main.cfg"
+check "the build's own main.cfg is not installed" test ! -e "$shared/main.cfg"
 # The desktop entry starts the launcher by name and shows the installed icon, which sits in the theme folder
 # of its own size.
 desktop="$prefix/share/applications/kavrok.desktop"
@@ -123,7 +124,7 @@ for player in one two; do
 
   run_player "$home" "$data_home" "$own"
   check_player_folder "$own"
-  check "the first start copies the installed main.cfg" cmp -s "$own/main.cfg" "$shared/main.cfg"
+  check "the first start copies the shipped settings" cmp -s "$own/main.cfg" "$shared/defaults/main.cfg"
 
   # The player's settings and progress survive the next start; a damaged executable is replaced; the
   # replay of the last ride stays where the game wrote it.

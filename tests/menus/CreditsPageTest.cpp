@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ErrorReporter.h"
 #include "game/LevelList.h"
@@ -141,3 +144,29 @@ TEST(HelpPage, TapTurnsToTheNextPage) {
 }
 
 }  // namespace
+
+// The list the game scrolls is the one the data generator and the credits test measure.
+TEST(CreditsList, IsTheListOfTheDataSources) {
+    std::ifstream in(KAVROK_CREDITS_SOURCE);
+    ASSERT_TRUE(in);
+    std::vector<std::pair<std::wstring, std::wstring>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        auto trimmed = [](std::string t) {
+            t.erase(0, t.find_first_not_of(' '));
+            t.erase(t.find_last_not_of(' ') + 1);
+            return std::wstring(t.begin(), t.end());
+        };
+        rows.emplace_back(trimmed(line.substr(0, bar)), trimmed(line.substr(bar + 1)));
+    }
+    ASSERT_EQ(rows.size(), static_cast<size_t>(CreditsPage::kRows));
+    for (int i = 0; i < CreditsPage::kRows; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(rows[i].first, CreditsPage::kCredits[i].role);
+        EXPECT_EQ(rows[i].second, CreditsPage::kCredits[i].name);
+    }
+}

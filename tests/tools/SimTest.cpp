@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/ErrorReporter.h"
+#include "core/ConfigFile.h"
 #include "drawkit/CGapiSurface.h"
 #include "drawkit/GapiTypes.h"
 #include "game/GameScreen.h"
@@ -186,7 +187,7 @@ TEST_F(SimTest, FixedRideGivesThePinnedTrace) {
         hash = (hash ^ c) * 1099511628211ull;
     }
     const std::vector<std::string> lines = Lines(run.out);
-    EXPECT_EQ(hash, 0x523ad97816528547ull)
+    EXPECT_EQ(hash, 0x4c34062e9cdce32full)
         << std::hex << "trace hash 0x" << hash << "; last line: " << lines.back();
 }
 
@@ -236,7 +237,11 @@ TEST_F(SimTest, RideRecordedOnTheGameScreenPlaysBackToTheSameState) {
     TrackFiles::CopyText(record.alphaPath, folder + L"alpha.png");
     TrackFiles::CopyText(record.forePath, folder + L"alpha.png");
     TrackFiles::CopyText(record.backPath, folder + L"alpha.png");
+    // The default bike as the game keeps it once saved, which is the simulator's default.
     settings.ResetBikeAdjustments();
+    ConfigFile saved;
+    settings.Save(saved);
+    settings.Load(saved);
     settings.right_handed = false;
     gravity = 0.16f;
 

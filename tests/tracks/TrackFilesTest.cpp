@@ -174,6 +174,56 @@ TEST_P(TrackFiles, MatchTheirSource) {
 INSTANTIATE_TEST_SUITE_P(AllTracks, TrackFiles, ::testing::ValuesIn(AllTracks()),
                          [](const auto& info) { return info.param.base; });
 
+// The boxes of the texts the generator placed in a track's preview and thumbnail, as it lists them.
+std::map<std::string, PictureTexts> ReadPlacedTexts(const fs::path& file) {
+    std::map<std::string, PictureTexts> pictures;
+    std::ifstream in(file);
+    std::string word;
+    PictureTexts* current = nullptr;
+    while (in >> word) {
+        if (word == "picture") {
+            std::string name;
+            in >> name;
+            current = &pictures[name];
+            in >> current->width >> current->height;
+        } else if (word == "cover" && current) {
+            TextBox c;
+            in >> c.left >> c.top >> c.right >> c.bottom;
+            current->covers.push_back(c);
+        } else if (word == "text" && current) {
+            PlacedText t;
+            in >> t.onPanel >> t.ink.left >> t.ink.top >> t.ink.right >> t.ink.bottom >> t.frame.left >>
+                t.frame.top >> t.frame.right >> t.frame.bottom;
+            std::getline(in, t.text);
+            t.text.erase(0, 1);
+            current->texts.push_back(t);
+        } else {
+            ADD_FAILURE() << file << ": unknown entry " << word;
+            break;
+        }
+    }
+    return pictures;
+}
+
+// Every text a preview or thumbnail shows reads whole: inside the picture and its board or panel with a
+// pixel to spare, and no scenery text under a panel. The preview shows the track's name on its panel.
+TEST_P(TrackFiles, PreviewAndThumbnailTextsAreNeitherCutNorTouching) {
+    const TrackCase& c = GetParam();
+    const auto pictures = ReadPlacedTexts(fs::path(KAVROK_TEXTS_FOLDER) / (c.base + ".txt"));
+    ASSERT_TRUE(pictures.count("preview"));
+    const PictureTexts& preview = pictures.at("preview");
+    EXPECT_EQ(preview.width, kPreviewWidth);
+    EXPECT_EQ(preview.height, kPreviewHeight);
+    ASSERT_GE(preview.texts.size(), 2u);
+    EXPECT_EQ(preview.texts[0].text, layout.name);
+    EXPECT_TRUE(preview.texts[0].onPanel);
+    EXPECT_EQ(pictures.count("thumb"), c.folder == "tracks" ? 1u : 0u);
+    for (const auto& [name, picture] : pictures) {
+        SCOPED_TRACE(name);
+        for (const std::string& fault : UnreadTexts(picture)) ADD_FAILURE() << fault;
+    }
+}
+
 TEST(TrackSet, ChampionshipThumbnailsAndThemes) {
     std::set<std::string> themes;
     for (int n = 1; n <= 15; ++n) {

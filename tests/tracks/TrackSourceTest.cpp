@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TrackLayout.h"
+#include "TrackPainter.h"
 
 using trackgen::MarkerKind;
 using trackgen::ParseTrack;
@@ -91,6 +92,46 @@ TEST(TrackSource, AtMostSixteenMarkers) {
     }
     EXPECT_EQ(ParseTrack(Track(middle), "t.track").MarkerCount(), 16);
     EXPECT_THROW(ParseTrack(Track(middle + "flat 100\ncheckpoint\n"), "t.track"), TrackError);
+}
+
+// The rule the preview and thumbnail checks apply, on a 100 x 50 picture with one panel at its top left.
+TEST(PictureTextRule, FindsCutTouchingAndHiddenTexts) {
+    using trackgen::PictureTexts;
+    using trackgen::TextBox;
+    const TextBox panel{0, 0, 40, 20}, board{50, 20, 90, 40};
+    struct Case {
+        const char* what;
+        TextBox ink;
+        TextBox frame;
+        bool onPanel;
+        const char* fault;  // nullptr: reads
+    };
+    const Case cases[] = {
+        {"on its panel", {4, 4, 30, 14}, panel, true, nullptr},
+        {"on its board", {52, 24, 88, 36}, board, false, nullptr},
+        {"touching its panel's edge", {4, 4, 40, 14}, panel, true, "reaches the edge"},
+        {"cut by the picture's left edge", {-6, 24, 20, 36}, {-8, 20, 30, 40}, false, "cut by the picture"},
+        {"cut by the bottom", {52, 44, 88, 52}, {50, 40, 90, 60}, false, "cut by the picture"},
+        {"whole, on a board the edge cuts", {2, 24, 20, 36}, {-4, 20, 30, 40}, false, "board cut"},
+        {"scenery under the panel", {30, 10, 48, 18}, {28, 8, 50, 19}, false, "hidden under a panel"},
+        {"scenery whose board runs under the panel",
+         {44, 10, 48, 18},
+         {38, 8, 50, 19},
+         false,
+         "hidden under"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PictureTexts picture{100, 50, {{"x", c.ink, c.frame, c.onPanel}}, {panel}};
+        const std::vector<std::string> faults = trackgen::UnreadTexts(picture);
+        if (!c.fault) {
+            EXPECT_TRUE(faults.empty()) << faults.front();
+        } else {
+            bool named = false;
+            for (const std::string& f : faults) named = named || f.find(c.fault) != std::string::npos;
+            EXPECT_TRUE(named) << faults.size() << " faults, none says " << c.fault;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Bitmap fonts in the kit's format: a marker row (pure green at the first column of each of the 95
 // glyph cells, characters 32..126), then the glyph rows on magenta.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Context.h"
 
@@ -16,6 +18,40 @@ struct FontSpec {
     Colour outline;
     int spacing;  // the extra spacing the game creates the font with (0 or -2)
 };
+
+bool isKey(const uint8_t* p) {
+    return p[0] == 255 && p[1] == 0 && p[2] == 255;
+}
+
+bool isLight(const uint8_t* p) {
+    return !isKey(p) && (p[0] * 3 + p[1] * 6 + p[2]) / 10 > 140;
+}
+
+// Where the anti-aliased outline fell below the colour-key cut, a light glyph pixel would border on the
+// transparent key and read poorly on light pictures: the key pixel beside it, when it lies in the same
+// cell, takes the outline colour, and otherwise (at a cell's or the picture's edge) the pixel itself.
+void closeOutline(Image& body, const std::vector<int>& cellX, Colour outline) {
+    std::vector<int> cellOf(size_t(body.width));
+    for (size_t i = 0; i < cellX.size(); ++i)
+        for (int x = cellX[i]; x < (i + 1 < cellX.size() ? cellX[i + 1] : body.width); ++x)
+            cellOf[size_t(x)] = int(i);
+    const uint8_t ink[4] = {uint8_t(std::lround(outline.r * 255)), uint8_t(std::lround(outline.g * 255)),
+                            uint8_t(std::lround(outline.b * 255)), 255};
+    const Image before = body;
+    for (int y = 0; y < body.height; ++y)
+        for (int x = 0; x < body.width; ++x) {
+            if (!isLight(before.at(x, y)))
+                continue;
+            const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : around) {
+                const bool inPicture = n[0] >= 0 && n[0] < body.width && n[1] >= 0 && n[1] < body.height;
+                if (inPicture && !isKey(before.at(n[0], n[1])))
+                    continue;
+                const bool inCell = inPicture && cellOf[size_t(n[0])] == cellOf[size_t(x)];
+                std::copy(ink, ink + 4, inCell ? body.at(n[0], n[1]) : body.at(x, y));
+            }
+        }
+}
 
 Image renderFont(const FontSpec& face) {
     // Measure every glyph with the real face first.
@@ -67,6 +103,7 @@ Image renderFont(const FontSpec& face) {
     }
     cairo_pattern_destroy(fill);
     Image body = toColourKeyedOutlined(glyphs.image(), face.outline, 70);
+    closeOutline(body, cellX, face.outline);
     Image out(width, height + 1);
     for (int xx = 0; xx < width; ++xx) {
         uint8_t* m = out.at(xx, 0);
@@ -88,7 +125,7 @@ void generateFonts(Context& ctx) {
     Colour cream = t.colour("text"), ink = t.colour("text_shadow");
     FontSpec fonts[] = {
         {"gui/level_font.png", narrow, 10, cream, cream.mix(t.colour("accent_light"), 0.35), ink, -2},
-        {"gui/credits_font.png", bold, 12, cream, t.colour("accent_light"), ink, -2},
+        {"gui/credits_font.png", narrow, 12, cream, t.colour("accent_light"), ink, -2},
         {"gui/ingame_font.png", bold, 15, cream, cream.mix(t.colour("text_dim"), 0.3), ink, 0},
         {"gui/ingame_font_highlight.png", bold, 15, t.colour("sun"), t.colour("accent"),
          t.colour("accent_dark").mix(ink, 0.5), 0},

@@ -1,4 +1,4 @@
-// The default settings file and the window icon.
+// The default settings files and the window icon.
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -49,6 +49,9 @@ void generateGameFiles(Context& ctx) {
     }
     if (text.str().find(" = ") == std::string::npos)
         throw std::runtime_error("assets/main.cfg is not in 'key = value' form");
+    // The pristine copy: the game starts from it when main.cfg is missing, and the installer gives it
+    // to every player at the first start.
+    ctx.text("defaults/main.cfg", text.str());
     // The game saves the player's settings and progress into this file: a rebuild keeps it.
     if (std::filesystem::exists(ctx.path("main.cfg")))
         ctx.record("main.cfg");

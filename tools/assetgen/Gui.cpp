@@ -202,14 +202,19 @@ Image GuiBuilder::mainMenu() {
         setSource(cr, t_.colour("dirt_light").withAlpha(rnd.range(0.2, 0.45)));
         cairo_fill(cr);
     }
-    // A soft shade behind the tabs so that their labels read over the sky.
-    cairo_pattern_t* g = cairo_pattern_create_linear(170, 0, 320, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.08, 0.04, 0.1, 0.45);
-    cairo_rectangle(cr, 170, 118, 150, 110);
+    // A soft shade behind the tabs so that their labels read over the sky: an ellipse that fades to
+    // nothing long before its edge, so no edge shows at rest or while the tabs slide.
+    cairo_save(cr);
+    cairo_translate(cr, 262, 173);
+    cairo_scale(cr, 1.6, 1.0);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 62);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.08, 0.04, 0.1, 0.32);
+    cairo_pattern_add_color_stop_rgba(g, 0.55, 0.08, 0.04, 0.1, 0.2);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.08, 0.04, 0.1, 0);
     cairo_set_source(cr, g);
-    cairo_fill(cr);
+    cairo_paint(cr);
     cairo_pattern_destroy(g);
+    cairo_restore(cr);
     return c.image();
 }
 
@@ -331,7 +336,8 @@ Image GuiBuilder::credits() {
     cairo_t* cr = c.cr();
     t_.drawScene(cr, 320, 240, 83, 160, 160);
     t_.dim(cr, 320, 240, 0.15);
-    t_.drawPanel(cr, 14, 40, 292, 186, 10);
+    // As wide as the page allows: the longest role and name fit the window beside the centre.
+    t_.drawPanel(cr, 8, 40, 304, 186, 10);
     return c.image();
 }
 
@@ -703,7 +709,7 @@ Image GuiBuilder::creditsMask() const {
     cairo_pattern_add_color_stop_rgb(g, 0.2, 1, 1, 1);
     cairo_pattern_add_color_stop_rgb(g, 0.8, 1, 1, 1);
     cairo_pattern_add_color_stop_rgb(g, 1, 0, 0, 0);
-    roundedRect(cr, 18, 44, 284, 178, 8);
+    roundedRect(cr, 11, 44, 298, 178, 8);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
@@ -719,8 +725,15 @@ Image GuiBuilder::rideResult(bool won) const {
     t_.drawPanel(cr, 30, 24, 260, 80, 10);
     TextStyle big = t_.label(30);
     big.fill = won ? t_.colour("sun") : t_.colour("bad").mix(t_.colour("text"), 0.3);
-    drawText(cr, big, 160, 66, txt(won ? "win_title" : "lose_title"), Align::Centre);
-    drawText(cr, t_.label(10), 160, 90, txt(won ? "win_line" : "lose_line"), Align::Centre);
+    if (won) {
+        drawText(cr, big, 160, 66, txt("win_title"), Align::Centre);
+        drawText(cr, t_.label(10), 160, 90, txt("win_line"), Align::Centre);
+    } else {
+        // A lost race ends the attempt at the stage: OK leads back to the play menu.
+        drawText(cr, big, 160, 62, txt("lose_title"), Align::Centre);
+        drawText(cr, t_.label(10), 160, 82, txt("lose_line"), Align::Centre);
+        drawText(cr, t_.label(10), 160, 95, txt("lose_line2"), Align::Centre);
+    }
     cairo_save(cr);
     if (won) {
         // Chequered flag and the rider with a wheelie on the hill.

@@ -40,7 +40,9 @@ class HelpPages {
         TextStyle small = body();
         small.size = 8;
         small.fill = t_.colour("text_dim");
-        drawText(cr, small, 306, 229, std::to_string(page) + " / 3  -  " + txt("p1_next"), Align::Right);
+        // The last page says where its tap leads: back to the main menu.
+        drawText(cr, small, 306, 229,
+                 std::to_string(page) + " / 3  -  " + txt(page == 3 ? "p3_next" : "p1_next"), Align::Right);
     }
 
     void key(cairo_t* cr, double x, double y, const std::string& arrow) const {
@@ -179,14 +181,14 @@ class HelpPages {
         // The stages as a grid of three races each; the first stage open.
         for (int r = 0; r < 5; ++r)
             for (int col = 0; col < 3; ++col) {
-                double x = 252 + col * 18, y = 46 + r * 11;
-                cairo_rectangle(cr, x, y, 16, 9);
+                double x = 252 + col * 18, y = 44 + r * 10;
+                cairo_rectangle(cr, x, y, 16, 8);
                 setSource(cr, r == 0 ? t_.colour("accent") : t_.colour("text_dim").withAlpha(0.5));
                 cairo_fill(cr);
             }
         TextStyle tiny = body();
         tiny.size = 7.5;
-        for (int r = 0; r < 5; ++r) drawText(cr, tiny, 248, 54 + r * 11, std::to_string(r + 1), Align::Right);
+        for (int r = 0; r < 5; ++r) drawText(cr, tiny, 248, 51 + r * 10, std::to_string(r + 1), Align::Right);
         drawText(cr, body(), 16, 74, txt("p3_stages1"));
         drawText(cr, body(), 16, 86, txt("p3_stages2"));
         // Crashes and retries.

@@ -39,11 +39,10 @@ const char* const kLinkedFolders[] = {"gui", "gfx", "sfx", "music", "tracks"};
 const char* const kCopiedFolders[] = {"extra_tracks"};
 
 // The default settings, with the secret track unlocked so that the extra-track browser has a track to show.
-// The rider's speed is written with the digits that read back as the default itself (5 / 7 in single
-// precision), the value the solution replays were found with; six decimals would ride another bike.
+// The reals have six decimals, as the game saves them and as the solution replays were found with.
 constexpr const char* kConfig =
     "rear_pressure = 0.000000\nfront_pressure = 0.000000\nrear_spring = 1.000000\nfront_spring = 1.000000\n"
-    "engine = 0.800000\ndriver_speed = 0.71428573\ncheat = 0\nright_handed = 0\ndither = 0\n"
+    "engine = 0.800000\ndriver_speed = 0.714286\ncheat = 0\nright_handed = 0\ndither = 0\n"
     "lean_backward_code = 0\nlean_forward_code = 0\naccelerate_code = 0\nbrake_code = 0\n"
     "sound_enabled = 1\nmusic_volume = 96\nlevel = 0\nmoon = 1\n";
 

@@ -61,6 +61,16 @@ void ApplyBikeAdjustments(const std::filesystem::path& file) {
     settings.Load(config);
 }
 
+// The default bike as every player rides it once the game has saved its settings (and as the shipped
+// main.cfg holds it): the store keeps reals with six decimals, so the lean speed slider is 0.714286, not the
+// 5/7 that the bike setup's Default button sets.
+void ApplySavedDefaults() {
+    settings.ResetBikeAdjustments();
+    ConfigFile saved;
+    settings.Save(saved);
+    settings.Load(saved);
+}
+
 void AppendHex(std::string& line, float value) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -213,7 +223,7 @@ bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
         }
         ApplyBikeAdjustments(options.configFile);
     } else {
-        settings.ResetBikeAdjustments();
+        ApplySavedDefaults();
     }
     settings.blood = false;
     if (!options.replayFile.empty() && !Readable(options.replayFile)) {

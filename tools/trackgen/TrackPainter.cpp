@@ -119,7 +119,9 @@ std::vector<Decoration> AllDecorations(const TrackLayout& t) {
 // Cairo drawing of decorations onto a transparent layer as wide as the track.
 class DecorationPainter {
   public:
-    DecorationPainter(const TrackLayout& t, const Theme& theme) : t_(t), theme_(theme) {}
+    // With texts, every text drawn is listed there with its ink box and the board it stands on.
+    DecorationPainter(const TrackLayout& t, const Theme& theme, std::vector<PlacedText>* texts = nullptr)
+        : t_(t), theme_(theme), texts_(texts) {}
 
     void Draw(cairo_t* cr, const Decoration& d, int checkpointNumber) {
         double x = d.x + 0.5, g = t_.ground[std::clamp(d.x, 0, t_.width - 1)] + 2;
@@ -166,7 +168,9 @@ class DecorationPainter {
         cairo_arc(cr, x, y, r, 0, 2 * kPi);
         cairo_fill(cr);
     }
-    static void Text(cairo_t* cr, double cx, double cy, double size, const std::string& s, uint32_t c) {
+    // Centred on (cx, cy) by its ink, on the board `frame`.
+    void Text(cairo_t* cr, double cx, double cy, double size, const std::string& s, uint32_t c,
+              const TextBox& frame) {
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
         cairo_set_font_size(cr, size);
         cairo_text_extents_t ext;
@@ -174,6 +178,11 @@ class DecorationPainter {
         Colour(cr, c);
         cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
         cairo_show_text(cr, s.c_str());
+        if (texts_) {
+            const TextBox ink{cx - ext.width / 2, cy - ext.height / 2, cx + ext.width / 2,
+                              cy + ext.height / 2};
+            texts_->push_back({s, ink, frame, false});
+        }
     }
 
     void Gate(cairo_t* cr, double x, double g, bool finish) {
@@ -191,11 +200,11 @@ class DecorationPainter {
                 }
             }
             Box(cr, x - 30, by + 2, 60, bh - 4, Rgb(200, 30, 30));
-            Text(cr, x, by + bh / 2, 11, "FINISH", Rgb(255, 255, 255));
+            Text(cr, x, by + bh / 2, 11, "FINISH", Rgb(255, 255, 255), {x - 30, by + 2, x + 30, by + bh - 2});
         } else {
             Box(cr, bx, by, bw, bh, Rgb(30, 90, 200));
             Box(cr, bx, by + bh - 3, bw, 3, Rgb(250, 210, 40));
-            Text(cr, x, by + bh / 2 - 1, 12, "START", Rgb(255, 255, 255));
+            Text(cr, x, by + bh / 2 - 1, 12, "START", Rgb(255, 255, 255), {bx, by, bx + bw, by + bh - 3});
         }
     }
 
@@ -208,7 +217,8 @@ class DecorationPainter {
         cairo_line_to(cr, x + 2, top + 19);
         cairo_close_path(cr);
         cairo_fill(cr);
-        Text(cr, x + 11, top + 9.5, 10, std::to_string(number), Rgb(40, 20, 0));
+        Text(cr, x + 11, top + 9.5, 10, std::to_string(number), Rgb(40, 20, 0),
+             {x + 2, top, x + 29, top + 19});
     }
 
     void Tree(cairo_t* cr, double x, double g, double s) {
@@ -315,7 +325,7 @@ class DecorationPainter {
             Colour(cr, Rgb(30, 30, 30));
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
-            Text(cr, x, g - 41, 13, "!", Rgb(30, 30, 30));
+            Text(cr, x, g - 41, 13, "!", Rgb(30, 30, 30), {x - 14, g - 58, x + 14, g - 34});
         } else if (kind == "arrow") {
             Box(cr, x - 16, g - 52, 32, 18, Rgb(30, 110, 60));
             Colour(cr, Rgb(255, 255, 255));
@@ -336,12 +346,13 @@ class DecorationPainter {
             double half = std::min(31.0, ext.x_advance / 2 + 4);
             Box(cr, x - half, g - 54, 2 * half, 20, Rgb(240, 232, 210));
             Box(cr, x - half, g - 54, 2 * half, 2, Rgb(90, 70, 50));
-            Text(cr, x, g - 44, 8, text, Rgb(60, 30, 20));
+            Text(cr, x, g - 44, 8, text, Rgb(60, 30, 20), {x - half, g - 52, x + half, g - 34});
         }
     }
 
     const TrackLayout& t_;
     const Theme& theme_;
+    std::vector<PlacedText>* texts_;
 };
 
 }  // namespace
@@ -660,12 +671,183 @@ Image ComposeView(const Image& fore, const Image& back, int cx, int cy, int widt
     return view;
 }
 
-Image PaintPreview(const TrackLayout& t, const Image& fore, const Image& back, const std::string& label) {
+namespace {
+
+constexpr double kTextMargin = 1;  // free pixels between a text's ink and whatever it must stay inside
+
+bool Overlap(const TextBox& a, const TextBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const TextBox& inner, const TextBox& outer, double margin) {
+    return inner.left >= outer.left + margin && inner.right <= outer.right - margin &&
+           inner.top >= outer.top + margin && inner.bottom <= outer.bottom - margin;
+}
+
+TextBox Moved(const TextBox& b, double dx, double dy, double scale) {
+    return {(b.left + dx) * scale, (b.top + dy) * scale, (b.right + dx) * scale, (b.bottom + dy) * scale};
+}
+
+// The texts of the track seen from (cx, cy), scaled to the picture: those wholly out of sight are left
+// out; the others are listed whole, so that a text reaching past the edge shows as cut.
+void AddSceneTexts(const std::vector<PlacedText>& world, int cx, int cy, double scale,
+                   PictureTexts& picture) {
+    const TextBox whole{0, 0, double(picture.width), double(picture.height)};
+    for (const PlacedText& w : world) {
+        PlacedText p{w.text, Moved(w.ink, -cx, -cy, scale), Moved(w.frame, -cx, -cy, scale), false};
+        if (Overlap(p.ink, whole)) {
+            picture.texts.push_back(p);
+        }
+    }
+}
+
+// The first camera column from `wanted` outwards (within `reach`, inside [0, last]) that shows no text
+// of the track cut by the picture's edges or hidden under its panels.
+int ClearColumn(const std::vector<PlacedText>& world, int wanted, int last, int cy, double scale,
+                const PictureTexts& frame) {
+    for (int step = 0; step <= 2 * kPreviewWidth; ++step) {
+        const int cx = wanted + (step % 2 ? (step + 1) / 2 : -step / 2);
+        if (cx < 0 || cx > last) {
+            continue;
+        }
+        PictureTexts probe{frame.width, frame.height, {}, frame.covers};
+        AddSceneTexts(world, cx, cy, scale, probe);
+        if (UnreadTexts(probe).empty()) {
+            return cx;
+        }
+    }
+    return wanted;
+}
+
+}  // namespace
+
+std::vector<PlacedText> DecorationTexts(const TrackLayout& t) {
+    std::vector<PlacedText> texts;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    DecorationPainter painter(t, ThemeNamed(t.theme), &texts);
+    int checkpoint = 0;
+    for (const Decoration& d : AllDecorations(t)) {
+        painter.Draw(cr, d, d.kind == "checkpoint" ? ++checkpoint : 0);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return texts;
+}
+
+std::vector<std::string> UnreadTexts(const PictureTexts& picture) {
+    std::vector<std::string> faults;
+    const TextBox whole{0, 0, double(picture.width), double(picture.height)};
+    for (const PlacedText& p : picture.texts) {
+        if (!Inside(p.ink, whole, kTextMargin)) {
+            faults.push_back("\"" + p.text + "\" is cut by the picture's edge");
+        }
+        if (!Inside(p.ink, p.frame, kTextMargin)) {
+            faults.push_back("\"" + p.text + "\" reaches the edge of its board or panel");
+        }
+        if (!p.onPanel) {
+            // A scenery text's board shows whole too: a sign cut off at the edge looks like a cut text.
+            if (!Inside(p.frame, whole, 2)) {
+                faults.push_back("\"" + p.text + "\" stands on a board cut by the picture's edge");
+            }
+            for (const TextBox& c : picture.covers) {
+                if (Overlap(p.frame, c)) {
+                    faults.push_back("\"" + p.text + "\" is hidden under a panel");
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+namespace {
+
+constexpr double kTitleX = 18, kTitleBaseline = 27, kLabelBaseline = 41, kTitleSize = 15, kLabelSize = 10;
+
+cairo_text_extents_t Extents(cairo_t* cr, double size, const std::string& text) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    return ext;
+}
+
+TextBox InkAt(const cairo_text_extents_t& e, double x, double baseline) {
+    return {x + e.x_bearing, baseline + e.y_bearing, x + e.x_bearing + e.width,
+            baseline + e.y_bearing + e.height};
+}
+
+// The preview's panels and their texts, and the camera that keeps the track's own texts readable.
+struct PreviewPlan {
+    int cx = 0, cy = 0;
+    TextBox title, strip;
+    PictureTexts texts;
+};
+
+PreviewPlan PlanPreview(const TrackLayout& t, const std::string& label) {
+    PreviewPlan plan;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    const cairo_text_extents_t name = Extents(cr, kTitleSize, t.name);
+    const cairo_text_extents_t sub = Extents(cr, kLabelSize, label);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    // Wide enough for the longer of the two lines, with the same room on both sides.
+    const double panelW = std::max({name.x_advance, label.empty() ? 0.0 : sub.x_advance, 60.0}) + 20;
+    plan.title = {8, 8, 8 + panelW, label.empty() ? 34.0 : 48.0};
+    plan.strip = {8, kPreviewHeight - 34.0, kPreviewWidth - 8.0, kPreviewHeight - 6.0};
+    plan.texts = {kPreviewWidth, kPreviewHeight, {}, {plan.title, plan.strip}};
+    plan.texts.texts.push_back({t.name, InkAt(name, kTitleX, kTitleBaseline), plan.title, true});
+    if (!label.empty()) {
+        plan.texts.texts.push_back({label, InkAt(sub, kTitleX, kLabelBaseline), plan.title, true});
+    }
     // The place to show a third of the way in, so that a flag just before it stays out of the picture
-    // rather than half under the title.
-    const int cx = std::clamp(t.previewX - 110, 0, std::max(0, t.width - kPreviewWidth));
-    const int cy = std::clamp(t.ground[t.previewX] - 112, 0, t.height - kPreviewHeight);
-    Image view = ComposeView(fore, back, cx, cy, kPreviewWidth, kPreviewHeight);
+    // rather than half under the title; moved along the track as little as needed for the track's own
+    // texts to be shown whole or not at all.
+    const int last = std::max(0, t.width - kPreviewWidth);
+    const int wanted = std::clamp(t.previewX - 110, 0, last);
+    plan.cy = std::clamp(t.ground[t.previewX] - 112, 0, t.height - kPreviewHeight);
+    const std::vector<PlacedText> world = DecorationTexts(t);
+    plan.cx = ClearColumn(world, wanted, last, plan.cy, 1.0, plan.texts);
+    AddSceneTexts(world, plan.cx, plan.cy, 1.0, plan.texts);
+    return plan;
+}
+
+constexpr int kThumbViewWidth = 424, kThumbViewHeight = 240;  // shrunk to the thumbnail
+
+struct ThumbPlan {
+    int cx = 0, cy = 0;
+    PictureTexts texts;
+};
+
+ThumbPlan PlanThumb(const TrackLayout& t) {
+    ThumbPlan plan;
+    int cx, cy;
+    CameraFor(t, t.previewX - 80, cx, cy);
+    const int last = std::max(0, t.width - kThumbViewWidth);
+    const int wanted = std::clamp(cx - 58, 0, last);
+    plan.cy = cy + 10;
+    plan.texts = {kThumbWidth, kThumbHeight, {}, {}};
+    const double scale = double(kThumbWidth) / kThumbViewWidth;
+    const std::vector<PlacedText> world = DecorationTexts(t);
+    plan.cx = ClearColumn(world, wanted, last, plan.cy, scale, plan.texts);
+    AddSceneTexts(world, plan.cx, plan.cy, scale, plan.texts);
+    return plan;
+}
+
+}  // namespace
+
+PictureTexts PreviewTexts(const TrackLayout& t, const std::string& label) {
+    return PlanPreview(t, label).texts;
+}
+
+PictureTexts ThumbTexts(const TrackLayout& t) {
+    return PlanThumb(t).texts;
+}
+
+Image PaintPreview(const TrackLayout& t, const Image& fore, const Image& back, const std::string& label) {
+    const PreviewPlan plan = PlanPreview(t, label);
+    Image view = ComposeView(fore, back, plan.cx, plan.cy, kPreviewWidth, kPreviewHeight);
 
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPreviewWidth, kPreviewHeight);
     cairo_surface_flush(s);
@@ -681,26 +863,25 @@ Image PaintPreview(const TrackLayout& t, const Image& fore, const Image& back, c
     cairo_t* cr = cairo_create(s);
 
     // Title panel.
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 15);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, t.name.c_str(), &ext);
-    double panelW = std::max(ext.x_advance, 60.0) + 20;
+    const TextBox& title = plan.title;
     cairo_set_source_rgba(cr, 0.05, 0.04, 0.08, 0.62);
-    cairo_rectangle(cr, 8, 8, panelW, label.empty() ? 26 : 40);
+    cairo_rectangle(cr, title.left, title.top, title.right - title.left, title.bottom - title.top);
     cairo_fill(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, kTitleSize);
     cairo_set_source_rgb(cr, 1, 0.92, 0.6);
-    cairo_move_to(cr, 18, 27);
+    cairo_move_to(cr, kTitleX, kTitleBaseline);
     cairo_show_text(cr, t.name.c_str());
     if (!label.empty()) {
-        cairo_set_font_size(cr, 10);
+        cairo_set_font_size(cr, kLabelSize);
         cairo_set_source_rgb(cr, 0.9, 0.9, 0.92);
-        cairo_move_to(cr, 18, 41);
+        cairo_move_to(cr, kTitleX, kLabelBaseline);
         cairo_show_text(cr, label.c_str());
     }
 
     // The whole course as a line in a strip along the bottom, with its markers.
-    const double sx = 8, sw = kPreviewWidth - 16, sy = kPreviewHeight - 34, sh = 28;
+    const double sx = plan.strip.left, sw = plan.strip.right - plan.strip.left, sy = plan.strip.top,
+                 sh = plan.strip.bottom - plan.strip.top;
     cairo_set_source_rgba(cr, 0.05, 0.04, 0.08, 0.62);
     cairo_rectangle(cr, sx, sy, sw, sh);
     cairo_fill(cr);
@@ -738,10 +919,8 @@ Image PaintPreview(const TrackLayout& t, const Image& fore, const Image& back, c
 }
 
 Image PaintThumb(const TrackLayout& t, const Image& fore, const Image& back) {
-    int cx, cy;
-    CameraFor(t, t.previewX - 80, cx, cy);
-    Image view =
-        ComposeView(fore, back, std::clamp(cx - 58, 0, std::max(0, t.width - 424)), cy + 10, 424, 240);
+    const ThumbPlan plan = PlanThumb(t);
+    Image view = ComposeView(fore, back, plan.cx, plan.cy, kThumbViewWidth, kThumbViewHeight);
     return Shrink(view, kThumbWidth, kThumbHeight);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "TrackImage.h"
@@ -37,8 +38,42 @@ inline constexpr int kPreviewHeight = 168;
 inline constexpr int kThumbWidth = 53;
 inline constexpr int kThumbHeight = 30;
 
+// A box in pixels: left and top inside, right and bottom just outside.
+struct TextBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A text the generator drew: the box of its ink and the board or panel it stands on.
+struct PlacedText {
+    std::string text;
+    TextBox ink;
+    TextBox frame;
+    bool onPanel = false;  // one of the picture's own panels, rather than the track's scenery
+};
+
+// The texts a picture shows, and the panels drawn over the track in it.
+struct PictureTexts {
+    int width = 0, height = 0;
+    std::vector<PlacedText> texts;
+    std::vector<TextBox> covers;
+};
+
+// The texts of the visible layer's scenery (gates, flags, signs) in track pixels.
+std::vector<PlacedText> DecorationTexts(const TrackLayout& layout);
+
+// What keeps a picture's texts from being read whole: each text's ink must lie inside the picture and
+// inside its board or panel with a pixel to spare, and a scenery text's board inside the picture and
+// clear of the panels.
+// Empty when every text reads.
+std::vector<std::string> UnreadTexts(const PictureTexts& picture);
+
 // The level intro's picture: a view of the track with its name and the whole course in a strip below.
+// The view is moved along the track as little as needed for no scenery text to be cut by its edges
+// or hidden under its panels.
 Image PaintPreview(const TrackLayout& layout, const Image& fore, const Image& back, const std::string& label);
+PictureTexts PreviewTexts(const TrackLayout& layout, const std::string& label);
+// The level choice's thumbnail, moved likewise.
 Image PaintThumb(const TrackLayout& layout, const Image& fore, const Image& back);
+PictureTexts ThumbTexts(const TrackLayout& layout);
 
 }  // namespace trackgen

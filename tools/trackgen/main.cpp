@@ -1,10 +1,12 @@
 // kavrok-trackgen: turns a track source into the four pictures the game loads.
 //
 //   kavrok-trackgen SOURCE OUTDIR BASE [--label TEXT] [--thumb FILE] [--describe FILE] [--views DIR]
+//                   [--texts FILE]
 //
 // writes OUTDIR/BASE_alpha.png, BASE_fore.png, BASE_back.jpg and BASE_preview.jpg; --thumb adds the
 // level-choice thumbnail, --describe a track description file naming the four pictures (for extra tracks),
-// --views camera views along the track and an overview strip, for looking at a design.
+// --views camera views along the track and an overview strip, for looking at a design, --texts the boxes
+// of every text the preview and the thumbnail show (for the tests that check none is cut).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +21,22 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: kavrok-trackgen SOURCE OUTDIR BASE [--label TEXT] [--thumb FILE] [--describe FILE] "
-                 "[--views DIR]\n");
+                 "[--views DIR] [--texts FILE]\n");
     return 2;
+}
+
+// One block per picture: "picture NAME WIDTH HEIGHT", then "cover L T R B" for each panel and
+// "text ON_PANEL L T R B FRAME_L FRAME_T FRAME_R FRAME_B TEXT" for each text.
+void WriteTexts(std::ostream& out, const char* name, const trackgen::PictureTexts& p) {
+    out << "picture " << name << ' ' << p.width << ' ' << p.height << '\n';
+    for (const trackgen::TextBox& c : p.covers) {
+        out << "cover " << c.left << ' ' << c.top << ' ' << c.right << ' ' << c.bottom << '\n';
+    }
+    for (const trackgen::PlacedText& t : p.texts) {
+        out << "text " << (t.onPanel ? 1 : 0) << ' ' << t.ink.left << ' ' << t.ink.top << ' ' << t.ink.right
+            << ' ' << t.ink.bottom << ' ' << t.frame.left << ' ' << t.frame.top << ' ' << t.frame.right << ' '
+            << t.frame.bottom << ' ' << t.text << '\n';
+    }
 }
 
 void WriteViews(const trackgen::TrackLayout& t, const trackgen::Image& fore, const trackgen::Image& back,
@@ -58,7 +74,7 @@ int main(int argc, char** argv) {
     if (argc < 4) {
         return Usage();
     }
-    std::string source = argv[1], label, thumb, describe, views;
+    std::string source = argv[1], label, thumb, describe, views, texts;
     std::filesystem::path out = argv[2];
     std::string base = argv[3];
     for (int i = 4; i < argc; ++i) {
@@ -75,6 +91,8 @@ int main(int argc, char** argv) {
             describe = v;
         } else if (a == "--views") {
             views = v;
+        } else if (a == "--texts") {
+            texts = v;
         } else {
             return Usage();
         }
@@ -110,6 +128,17 @@ int main(int argc, char** argv) {
         }
         if (!views.empty()) {
             WriteViews(t, fore, back, views, base);
+        }
+        if (!texts.empty()) {
+            std::filesystem::create_directories(std::filesystem::path(texts).parent_path());
+            std::ofstream f(texts);
+            WriteTexts(f, "preview", PreviewTexts(t, label));
+            if (!thumb.empty()) {
+                WriteTexts(f, "thumb", ThumbTexts(t));
+            }
+            if (!f) {
+                throw TrackError(texts + ": cannot be written");
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kavrok-trackgen: %s\n", e.what());
