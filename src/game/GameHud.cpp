@@ -1,7 +1,11 @@
 #include "game/GameHud.h"
 
+#include "drawkit/CGapiInput.h"
+#include "game/InputState.h"
 #include "game/Settings.h"
+#include "platform/Types.h"
 #include "toolkit/ImageLoader.h"
+#include "toolkit/MenuKeys.h"
 
 namespace {
 
@@ -60,4 +64,48 @@ void GameHud::OpenMenu() {
     menuOpenedEvent.Fire();
     menuVisible = true;
     menu.Open();
+}
+
+bool GameHud::SteersTheRide(int key) {
+    const GapiKeyList keys = CGapiInput::DefaultKeyList();
+    const int defaults[4] = {keys.vkLeft, keys.vkRight, keys.vkUp, keys.vkDown};
+    for (std::size_t control = 0; control < inputState.codes.size(); ++control) {
+        const int code = inputState.codes[control];
+        if (code == key || (code == InputState::kNothing && defaults[control] == key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameHud::KeyDown(int key) {
+    if (!menuVisible) {
+        if ((key == VK_ESCAPE || key == VK_RETURN) && !SteersTheRide(key)) {
+            OpenMenu();
+            menu.highlight = InGameMenu::kContinue;
+        }
+        return;
+    }
+    // The ride is paused while the menu is open: every menu key is the menu's.
+    switch (MenuKeyOf(key)) {
+        case MenuKey::kUp:
+            menu.MoveHighlight(-1);
+            break;
+        case MenuKey::kDown:
+            menu.MoveHighlight(1);
+            break;
+        case MenuKey::kChoose:
+            if (menu.highlight == InGameMenu::kNone) {
+                menu.MoveHighlight(1);
+            } else {
+                menu.ChooseHighlighted();
+            }
+            break;
+        case MenuKey::kBack:
+            menu.highlight = InGameMenu::kContinue;
+            menu.ChooseHighlighted();
+            break;
+        default:
+            break;
+    }
 }

@@ -28,6 +28,10 @@ class GameHud : public EventListener {
     void StylusDown(int x, int y);
     // Opens the menu from its side of the screen, or hands the tap to the open menu.
     void StylusUp(int x, int y);
+    // Keyboard and gamepad: Escape or Return (a gamepad's Start) opens the menu with Continue highlighted,
+    // unless the key steers the ride. In the open menu Up and Down move the highlight, a choose key takes the
+    // entry (the first one only shows the highlight when none is shown) and a back key continues.
+    void KeyDown(int key);
 
     EventSource<> menuOpenedEvent;
     InGameMenu menu;
@@ -39,4 +43,6 @@ class GameHud : public EventListener {
 
   private:
     void OpenMenu();
+    // Whether key is one of the four ride controls' keys, bound or by default.
+    static bool SteersTheRide(int key);
 };

@@ -85,6 +85,10 @@ void GameScreen::StylusUp(int x, int y) {
     hud.StylusUp(x, y);
 }
 
+void GameScreen::KeyDown(int key) {
+    hud.KeyDown(key);
+}
+
 bool GameScreen::RideVerdict() {
     return world.RideVerdict();
 }

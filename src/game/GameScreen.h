@@ -24,6 +24,8 @@ class GameScreen : public Screen, public EventListener {
     void Frame(CGapiSurface& backBuffer, DWORD flags) override;
     void StylusDown(int x, int y) override;
     void StylusUp(int x, int y) override;
+    // The in-game menu's keys (the hud's); the ride's own controls reach it through the input state.
+    void KeyDown(int key) override;
     virtual bool RideVerdict();
 
     // The menus' ride request: taken at the next frame. mode: retries left, -1 free ride, -2 extra track.

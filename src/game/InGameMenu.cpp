@@ -75,6 +75,26 @@ void InGameMenu::DrawMenu(CGapiSurface& target) {
     }
 }
 
+void InGameMenu::MoveHighlight(int step) {
+    constexpr int kEntries[] = {kContinue, kRestart, kQuit};
+    constexpr int kCount = 3;
+    int at = -1;
+    for (int i = 0; i < kCount; ++i) {
+        if (kEntries[i] == highlight) {
+            at = i;
+        }
+    }
+    at = at < 0 ? 0 : (at + step + kCount) % kCount;
+    highlight = kEntries[at];
+}
+
+void InGameMenu::ChooseHighlighted() {
+    const int entry = highlight;
+    if (entry != kNone) {
+        StylusUp(kTextX, EntryY(entry) + kRowMiddle);
+    }
+}
+
 void InGameMenu::StylusDown(int, int y) {
     if (y >= 51 && y <= 69) {
         highlight = kContinue;

@@ -13,6 +13,7 @@ class InGameMenu : public AnimatedGroup {
   public:
     static constexpr int kMenuY = 18;
     static constexpr int kTextX = 10;
+    static constexpr int kRowMiddle = 10;  // an entry's row reaches from its text's y to 19 below
     enum Entry { kContinue = 0, kRestart = 1, kQuit = 3, kNone = -1 };
 
     void Load() override;
@@ -21,6 +22,11 @@ class InGameMenu : public AnimatedGroup {
     void StylusUp(int x, int y) override;
     // Draws the picture (and, once it has arrived, the entries) and advances the slide.
     virtual void DrawMenu(CGapiSurface& target);
+
+    // Keyboard and gamepad: moves the highlight to the next (step 1) or previous (-1) entry, from none to
+    // Continue; chooses the highlighted entry as a tap on its row does.
+    void MoveHighlight(int step);
+    void ChooseHighlighted();
 
     // Puts the picture just outside the left edge, at the place from which a slide decelerating by
     // 10 pixels per frame per frame brings it exactly to x = 0.

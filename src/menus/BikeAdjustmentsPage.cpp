@@ -28,6 +28,9 @@ constexpr Adjustment kAdjustments[] = {
 
 constexpr const wchar_t* kBackground = L"gui/bikeadjustments.png";
 
+// A key turns the dial by two of its pixels: twenty steps from 0 to 1.
+constexpr float kDialStep = 0.05f;
+
 }  // namespace
 
 BikeAdjustmentsPage::BikeAdjustmentsPage() {
@@ -95,6 +98,22 @@ void BikeAdjustmentsPage::BeginEnter() {
 void BikeAdjustmentsPage::BeginLeave() {
     header.BeginSlideOut();
     GuiMenuScreen::BeginLeave();
+}
+
+GuiElement* BikeAdjustmentsPage::BackTarget() {
+    return popup.visible ? static_cast<GuiElement*>(&noButton) : &backButton;
+}
+
+bool BikeAdjustmentsPage::Adjust(const FocusTarget& target, int direction) {
+    for (const Adjustment& adjustment : kAdjustments) {
+        float* value = &(settings.*adjustment.field);
+        if (target.element == &(this->*adjustment.button) && dial.visible && dial.setting == value) {
+            const float turned = *value + static_cast<float>(direction) * kDialStep;
+            *value = turned < 0.0f ? 0.0f : turned > 1.0f ? 1.0f : turned;
+            return true;
+        }
+    }
+    return GuiMenuScreen::Adjust(target, direction);
 }
 
 void BikeAdjustmentsPage::OnBack() {

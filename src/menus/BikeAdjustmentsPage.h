@@ -21,6 +21,10 @@ class BikeAdjustmentsPage : public GuiMenuScreen {
     void Draw(CGapiSurface& surface, DWORD flags) override;
     void BeginEnter() override;
     void BeginLeave() override;
+    // The back button; while the question of the default button is open, its "no".
+    GuiElement* BackTarget() override;
+    // Left and Right turn the dial while it edits the value of the highlighted adjust button.
+    bool Adjust(const FocusTarget& target, int direction) override;
 
     // Set by the level intro before it opens this page: back then returns there, not to the play menu.
     std::atomic<bool> returnToIntro{false};

@@ -96,6 +96,11 @@ void CreditsPage::BeginLeave() {
     GuiMenuScreen::BeginLeave();
 }
 
+void CreditsPage::KeyDown(int key) {
+    GuiMenuScreen::KeyDown(key);  // a menu key shows the highlight on the main menu
+    StylusUp(0, 0);
+}
+
 void CreditsPage::StylusUp(int, int) {
     scroll = 0;
     GoToSibling<MainMenuPage>(*this);

@@ -30,6 +30,8 @@ class CreditsPage : public GuiMenuScreen {
     void BeginEnter() override;
     void BeginLeave() override;
     void StylusUp(int x, int y) override;
+    // Any key leaves, as a tap does.
+    void KeyDown(int key) override;
 
     // The top of row i (0 to 24) at the current scroll.
     int RowY(int i) const { return kFirstRowY + kRowHeight * i - scroll; }

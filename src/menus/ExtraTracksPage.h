@@ -23,6 +23,9 @@ class ExtraTracksPage : public GuiMenuScreen {
     void BeginEnter() override;
     void BeginLeave() override;
     void DrawOverlay(CGapiSurface& surface) override;
+    GuiElement* BackTarget() override { return &backButton; }
+    // Go: the page is there to start a ride.
+    GuiElement* StartTarget() override { return &goTab; }
 
     EventSource<TrackRecord*, int, int> rideEvent;  // (track, mode -2, replay flag)
     std::atomic<int> selected{-1};                  // index into the extra-track list, kept for the whole run

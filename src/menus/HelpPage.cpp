@@ -28,6 +28,11 @@ void HelpPage::BeginLeave() {
     GuiMenuScreen::BeginLeave();
 }
 
+void HelpPage::KeyDown(int key) {
+    GuiMenuScreen::KeyDown(key);  // a menu key shows the highlight on the pages that follow
+    StylusUp(0, 0);
+}
+
 void HelpPage::StylusUp(int, int) {
     if (next != nullptr) {
         GoTo(next);

@@ -14,6 +14,8 @@ class HelpPage : public GuiMenuScreen {
     void BeginEnter() override;
     void BeginLeave() override;
     void StylusUp(int x, int y) override;
+    // Any key turns the page, as a tap does.
+    void KeyDown(int key) override;
 
     // The page's picture; the menu system sets it on every entry.
     void SetPicture(const wchar_t* path);

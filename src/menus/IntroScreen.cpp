@@ -30,3 +30,7 @@ void IntroScreen::Frame(CGapiSurface& backBuffer, DWORD /*flags*/) {
 void IntroScreen::StylusUp(int /*x*/, int /*y*/) {
     player.finished.store(true, std::memory_order_relaxed);
 }
+
+void IntroScreen::KeyDown(int /*key*/) {
+    player.finished.store(true, std::memory_order_relaxed);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The first screen: the intro movie with its soundtrack, then the menus. A tap skips it.
+// The first screen: the intro movie with its soundtrack, then the menus. A tap, any key or any gamepad
+// button skips it.
 
 #include "app/Screen.h"
 #include "core/EventSource.h"
@@ -15,6 +16,7 @@ class IntroScreen : public Screen {
     void Leave() override;
     void Frame(CGapiSurface& backBuffer, DWORD flags) override;
     void StylusUp(int x, int y) override;
+    void KeyDown(int key) override;
 
     // Fired on every frame from the one after the last picture (or the tap) until the switch happens.
     EventSource<> finishedEvent;

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
+#include "drawkit/CGapiInput.h"
 #include "game/InputState.h"
 #include "game/Settings.h"
+#include "menus/LevelChoicePage.h"
 #include "menus/OptionsPage.h"
 #include "menus/SiblingPage.h"
+#include "platform/KeyNames.h"
+#include "toolkit/MenuKeys.h"
 
 namespace {
 
@@ -17,6 +21,17 @@ constexpr int kIgnoredKeys[] = {91, 131, 132};
 constexpr std::int32_t Settings::*kCodes[kControls] = {&Settings::lean_backward_code,
                                                        &Settings::lean_forward_code,
                                                        &Settings::accelerate_code, &Settings::brake_code};
+
+// The bindings below the panel, over the landscape: a shaded band, each control's name right-aligned to
+// the column and its binding left-aligned after it.
+constexpr RECT kBindingsBand{64, 191, 254, 237};
+constexpr int kBindingsShade = 150;
+constexpr int kBindingsColumn = 150;
+constexpr int kBindingsGap = 6;
+constexpr int kBindingsTop = 193;
+constexpr int kBindingsLine = 11;
+constexpr const wchar_t* kControlNames[kControls] = {L"Lean backward", L"Lean forward", L"Accelerate",
+                                                     L"Brake"};
 
 constexpr int kLeftSideX = 3;
 constexpr int kRightSideX = 257;
@@ -45,6 +60,9 @@ KeyConfigPage::KeyConfigPage() {
 }
 
 void KeyConfigPage::Load() {
+    for (int control = 0; control < kControls; ++control) {
+        shownCodes[static_cast<std::size_t>(control)] = settings.*kCodes[control];
+    }
     LoadBackground(L"gui/keyconfig.png", true);
     if (settings.right_handed) {
         zoneAButton.LoadImage(L"gui/keyconfig_left_1.png");
@@ -69,6 +87,13 @@ void KeyConfigPage::Load() {
 void KeyConfigPage::Bind(int control, int code) {
     settings.*kCodes[control] = code;
     inputState.codes[static_cast<std::size_t>(control)] = code;
+    shownCodes[static_cast<std::size_t>(control)] = code;
+}
+
+QRV_GuiButton* KeyConfigPage::ControlButton(int control) {
+    QRV_GuiButton* buttons[kControls] = {&leanBackwardButton, &leanForwardButton, &accelerateButton,
+                                         &brakeButton};
+    return control >= 0 && control < kControls ? buttons[control] : nullptr;
 }
 
 void KeyConfigPage::EnableControls(bool flag) {
@@ -81,9 +106,7 @@ void KeyConfigPage::EnableControls(bool flag) {
 void KeyConfigPage::Choose(int control) {
     choosing = control;
     EnableControls(false);
-    QRV_GuiButton* buttons[kControls] = {&leanBackwardButton, &leanForwardButton, &accelerateButton,
-                                         &brakeButton};
-    buttons[control]->state = kChosenFrame;
+    ControlButton(control)->state = kChosenFrame;
 }
 
 void KeyConfigPage::OnLeanBackward() {
@@ -128,10 +151,33 @@ void KeyConfigPage::OnBack() {
     GoToSibling<OptionsPage>(*this);
 }
 
-// Presses are ignored: a binding is made by the release of a key.
-void KeyConfigPage::KeyDown(int) {}
+bool KeyConfigPage::WaitingForKey() const {
+    const int control = choosing;
+    const QRV_GuiButton* buttons[kControls] = {&leanBackwardButton, &leanForwardButton, &accelerateButton,
+                                               &brakeButton};
+    return control >= 0 && control < kControls && !buttons[control]->enabled;
+}
+
+void KeyConfigPage::FocusTargets(std::vector<FocusTarget>& targets) {
+    GuiMenuScreen::FocusTargets(targets);
+    if (WaitingForKey()) {
+        QRV_GuiButton* chosen = ControlButton(choosing);
+        targets.push_back(FocusTarget{FocusIdOf(chosen), chosen->bounds, MiddleOf(chosen->bounds), chosen});
+    }
+}
+
+// Presses are ignored while a control waits: a binding is made by the release of a key.
+void KeyConfigPage::KeyDown(int key) {
+    if (!WaitingForKey()) {
+        GuiMenuScreen::KeyDown(key);
+    }
+}
 
 void KeyConfigPage::KeyUp(int key) {
+    if (!WaitingForKey() && MenuKeyOf(key) != MenuKey::kNone) {
+        GuiMenuScreen::KeyUp(key);
+        return;
+    }
     EnableControls(true);
     for (int ignored : kIgnoredKeys) {
         if (key == ignored) {
@@ -141,5 +187,48 @@ void KeyConfigPage::KeyUp(int key) {
     // The choice stays: later releases bind the same control again until another one is chosen.
     if (choosing >= 0 && choosing < kControls) {
         Bind(choosing, key);
+    }
+}
+
+std::wstring KeyConfigPage::BindingText(int control) const {
+    if (control == choosing && WaitingForKey()) {
+        return L"press a key";
+    }
+    const std::int32_t code = shownCodes[static_cast<std::size_t>(control)];
+    if (code == InputState::kZoneA) {
+        return L"zone A";
+    }
+    if (code == InputState::kZoneB) {
+        return L"zone B";
+    }
+    if (code != InputState::kNothing) {
+        return platform::KeyName(code);
+    }
+    // Nothing bound: the key list's direction and, for the throttle and the brake, the zone as well.
+    const GapiKeyList keys = CGapiInput::DefaultKeyList();
+    switch (control) {
+        case InputState::kLeanBackward:
+            return platform::KeyName(keys.vkLeft);
+        case InputState::kLeanForward:
+            return platform::KeyName(keys.vkRight);
+        case InputState::kAccelerate:
+            return platform::KeyName(keys.vkUp) + L" / zone A";
+        default:
+            return platform::KeyName(keys.vkDown) + L" / zone B";
+    }
+}
+
+void KeyConfigPage::DrawOverlay(CGapiSurface& surface) {
+    const LevelChoicePage* choice = SiblingPage<LevelChoicePage>(*this);
+    if (choice == nullptr) {
+        return;
+    }
+    const GapiBltEffects shade{0x000000, kBindingsShade};
+    surface.FillRect(&kBindingsBand, 0x000000, FILLRECT_OPACITY, &shade);
+    for (int control = 0; control < kControls; ++control) {
+        const LONG y = kBindingsTop + kBindingsLine * control;
+        surface.DrawTextW(kBindingsColumn, y, kControlNames[control], &choice->levelFont, TEXT_ALIGN_RIGHT);
+        surface.DrawTextW(kBindingsColumn + kBindingsGap, y, BindingText(control).c_str(), &choice->levelFont,
+                          TEXT_ALIGN_LEFT);
     }
 }

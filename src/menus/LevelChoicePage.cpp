@@ -68,6 +68,26 @@ bool LevelChoicePage::IsCellAvailable(int k) const {
     return levelList.IsAvailable(k / kColumns, k % kColumns, championship, stage);
 }
 
+bool LevelChoicePage::CellOpens(int k) const {
+    if (stage == kFinished) {
+        return false;
+    }
+    if (championship && stage != -1) {
+        return k == stage;
+    }
+    return IsCellAvailable(k);
+}
+
+void LevelChoicePage::FocusTargets(std::vector<FocusTarget>& targets) {
+    for (int k = 0; k < kCells; ++k) {
+        if (CellOpens(k)) {
+            const RECT cell = CellRect(k);
+            targets.push_back(FocusTarget{kCellFocusIds + k, cell, MiddleOf(cell), nullptr});
+        }
+    }
+    GuiMenuScreen::FocusTargets(targets);
+}
+
 bool LevelChoicePage::InGrid(int x, int y) {
     return x >= kGridLeft && x <= kGridRight && y >= kGridTop && y <= kGridBottom;
 }

@@ -16,7 +16,8 @@ class LevelChoicePage : public GuiMenuScreen {
     static constexpr int kColumns = 3;
     static constexpr int kCellWidth = 53;
     static constexpr int kCellHeight = 30;
-    static constexpr int kFinished = 15;  // stage after the last race of the last stage was won
+    static constexpr int kFinished = 15;        // stage after the last race of the last stage was won
+    static constexpr int kCellFocusIds = 1000;  // cell k takes the highlight as target kCellFocusIds + k
 
     // Reads the championship progress and scans the device for extra tracks, once for the whole run.
     LevelChoicePage();
@@ -28,6 +29,9 @@ class LevelChoicePage : public GuiMenuScreen {
     void DrawOverlay(CGapiSurface& surface) override;
     void StylusDown(int x, int y) override;
     void StylusUp(int x, int y) override;
+    GuiElement* BackTarget() override { return &backButton; }
+    // The cells a tap would open (so the highlight starts on the first of them), then the back button.
+    void FocusTargets(std::vector<FocusTarget>& targets) override;
 
     // Chooses free ride or championship; stage is the race to ride next (-1 when the player picks the
     // stage). Writes the info text and applies the progress a completed stage earns.
@@ -36,6 +40,8 @@ class LevelChoicePage : public GuiMenuScreen {
     // Cell k's rectangle; a point on its edge is inside.
     static RECT CellRect(int k);
     bool IsCellAvailable(int k) const;
+    // A tap on cell k opens the level intro: an available cell, or in a championship race only its own.
+    bool CellOpens(int k) const;
 
     // Written by taps on the main thread and by the level end, read by the frame thread's drawing.
     std::atomic<int> stage{-1};

@@ -18,6 +18,9 @@ class LevelEndPage : public GuiMenuScreen {
     void Load() override;
     void Unload() override;
     void DrawOverlay(CGapiSurface& surface) override;
+    // The page has no back button: ok is its way back to the menus, and where the highlight starts.
+    GuiElement* BackTarget() override { return &okTab; }
+    GuiElement* StartTarget() override { return &okTab; }
 
     EventSource<TrackRecord*, int, int> rideEvent;  // (track, mode, replay flag)
     // Written by the main application when a ride ends: retries left after a championship race, -1 after

@@ -17,6 +17,9 @@ class LevelIntroPage : public GuiMenuScreen {
     void Load() override;
     void Unload() override;
     void DrawOverlay(CGapiSurface& surface) override;
+    GuiElement* BackTarget() override { return &backButton; }
+    // Go: the page is there to start the ride.
+    GuiElement* StartTarget() override { return &goTab; }
 
     // Shows trackNumber (1 to 15) with its preview and hands mode to the ride: the retries left in a
     // championship race, -1 in free ride. Ends with the hand-over to this page.

@@ -1,5 +1,7 @@
 #include "menus/OptionsPage.h"
 
+#include <algorithm>
+
 #include "game/Settings.h"
 #include "menus/KeyConfigPage.h"
 #include "menus/MainMenuPage.h"
@@ -92,6 +94,33 @@ void OptionsPage::BeginLeave() {
     sliderEffect.DisappearAfter(kSliderExit);
     header.BeginSlideOut();
     GuiMenuScreen::BeginLeave();
+}
+
+void OptionsPage::FocusTargets(std::vector<FocusTarget>& targets) {
+    GuiMenuScreen::FocusTargets(targets);
+    const auto of = [&targets](const GuiElement* element) {
+        return std::find_if(targets.begin(), targets.end(),
+                            [element](const FocusTarget& t) { return t.element == element; });
+    };
+    const auto slider = of(&musicSlider);
+    const auto tab = of(&musicTab);
+    if (slider == targets.end() || tab == targets.end()) {
+        return;
+    }
+    const RECT bar = slider->rect;
+    RECT& r = tab->rect;
+    r = RECT{std::min(r.left, bar.left), std::min(r.top, bar.top), std::max(r.right, bar.right),
+             std::max(r.bottom, bar.bottom)};
+    targets.erase(slider);
+}
+
+bool OptionsPage::Adjust(const FocusTarget& target, int direction) {
+    if (target.element != &musicTab) {
+        return GuiMenuScreen::Adjust(target, direction);
+    }
+    FocusTarget slider = target;
+    slider.element = &musicSlider;
+    return GuiMenuScreen::Adjust(slider, direction);
 }
 
 void OptionsPage::OnKeyConfig() {

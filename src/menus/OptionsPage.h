@@ -21,6 +21,11 @@ class OptionsPage : public GuiMenuScreen {
     void Unload() override;
     void BeginEnter() override;
     void BeginLeave() override;
+    GuiElement* BackTarget() override { return &backButton; }
+    // The music tab stands for the slider beside it: one highlight over both, and Left and Right move the
+    // slider.
+    void FocusTargets(std::vector<FocusTarget>& targets) override;
+    bool Adjust(const FocusTarget& target, int direction) override;
 
     // The hand setting changed: the display turns and the menus are built again.
     EventSource<> handChanged;

@@ -22,6 +22,7 @@ class PlayMenuPage : public GuiMenuScreen {
     void BeginLeave() override;
     void DrawOverlay(CGapiSurface& surface) override;
     void StylusUp(int x, int y) override;
+    GuiElement* BackTarget() override { return &backButton; }
 
     SlidingHeader header{90};
     MenuTabButton freeRideTab{64, 144, 2, 0, 5};

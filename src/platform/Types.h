@@ -135,6 +135,34 @@ constexpr int VK_F9 = 0x78;
 constexpr int VK_F10 = 0x79;
 constexpr int VK_F11 = 0x7A;
 constexpr int VK_F12 = 0x7B;
+// The keypad's digits and operators, apart from the main keys.
+constexpr int VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_DIVIDE = 0x6F;
+// Punctuation of the US layout.
+constexpr int VK_OEM_1 = 0xBA;  // ;
+constexpr int VK_OEM_PLUS = 0xBB;
+constexpr int VK_OEM_COMMA = 0xBC;
+constexpr int VK_OEM_MINUS = 0xBD;
+constexpr int VK_OEM_PERIOD = 0xBE;
+constexpr int VK_OEM_2 = 0xBF;  // /
+constexpr int VK_OEM_3 = 0xC0;  // `
+constexpr int VK_OEM_4 = 0xDB;  // [
+constexpr int VK_OEM_5 = 0xDC;  // backslash
+constexpr int VK_OEM_6 = 0xDD;  // ]
+constexpr int VK_OEM_7 = 0xDE;  // '
+// Gamepad buttons that have no key of the key list to stand for.
+constexpr int VK_GAMEPAD_RIGHT_SHOULDER = 0xC7;
+constexpr int VK_GAMEPAD_LEFT_SHOULDER = 0xC8;
+constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_BUTTON = 0xD1;
+constexpr int VK_GAMEPAD_RIGHT_THUMBSTICK_BUTTON = 0xD2;
+constexpr int VK_GAMEPAD_GUIDE = 0xD3;
+constexpr int VK_GAMEPAD_MISC = 0xD4;
+constexpr int VK_GAMEPAD_PADDLE1 = 0xD5;  // to VK_GAMEPAD_PADDLE4 = 0xD8
+constexpr int VK_GAMEPAD_TOUCHPAD = 0xD9;
 
 constexpr WORD LOWORD(std::uintptr_t v) {
     return static_cast<WORD>(v & 0xFFFF);

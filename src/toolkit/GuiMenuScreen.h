@@ -3,9 +3,11 @@
 // shows itself by fading in over what was on the display and leaves by running its widgets' exit animations.
 
 #include <atomic>
+#include <vector>
 
 #include "drawkit/CGapiSurface.h"
 #include "toolkit/AnimatedGroup.h"
+#include "toolkit/KeyFocus.h"
 
 class PageSwitcher;
 
@@ -37,6 +39,32 @@ class GuiMenuScreen : public AnimatedGroup {
     // Asks the switcher that holds this page to hand over to page.
     void GoTo(GuiMenuScreen* page);
 
+    // Keyboard and gamepad (MenuKeys.h). The arrows move the highlight over the page's focus targets, a
+    // choose key presses and releases the highlighted one as a tap there would, a back key taps the page's
+    // back target. The first of these keys only shows where the highlight is (a back key acts at once);
+    // the next tap on the menus hides it again. The page's children get no keys.
+    void KeyDown(int key) override;
+    void KeyUp(int key) override;
+    // Where the highlight can rest, in page order. Each element's id is its place in the page's tree (the
+    // page's first child is 0), whether it can take the highlight now or not; the base offers every enabled,
+    // shown button, switch and slider whose parents are enabled and shown.
+    virtual void FocusTargets(std::vector<FocusTarget>& targets);
+    // Where the highlight starts each time the page begins to enter: the start target when it can take the
+    // highlight, else the first target.
+    virtual int DefaultFocus(const std::vector<FocusTarget>& targets);
+    virtual GuiElement* StartTarget() { return nullptr; }
+    // Left (-1) or Right (+1) on the highlighted target; true when it took them (a slider moves a step).
+    virtual bool Adjust(const FocusTarget& target, int direction);
+    // What a back key taps: none on a page without a way back.
+    virtual GuiElement* BackTarget() { return nullptr; }
+
+    // The highlighted target among targets: the one focused, or the default when that one is gone.
+    const FocusTarget* FocusedTarget(const std::vector<FocusTarget>& targets);
+    // The id element has in FocusTargets; -1 when it is not in the page.
+    int FocusIdOf(const GuiElement* element) const;
+    // The highlight is shown (the switcher's, or the page's own outside a switcher).
+    bool KeyHighlightShown() const;
+
     // The page's full-screen picture through the image loader.
     HRESULT LoadBackground(const wchar_t* path, bool ditherAllowed);
 
@@ -49,6 +77,20 @@ class GuiMenuScreen : public AnimatedGroup {
     // come back in and the hand-over would wait for their exit for ever.
     std::atomic<bool> leaving{false};
 
+    // The highlighted target's id; -1 until a key or the page's entrance places it. Keys set it on the
+    // main thread, the frame thread draws it.
+    std::atomic<int> focus{-1};
+
   private:
     void DrawContents(CGapiSurface& target, DWORD flags);
+    void DrawKeyHighlight(CGapiSurface& target);
+    std::atomic<bool>& HighlightFlag();
+    // A key press taps at: down now, up when the same key is released.
+    void PressAt(int key, POINT at);
+
+    std::atomic<bool> ownHighlight{false};
+    // The key whose release ends the tap at pressedAt, 0 when none: keys set both on the main thread; an
+    // entrance, on either thread, forgets a press made before the page was left.
+    std::atomic<int> pressedKey{0};
+    POINT pressedAt{};
 };

@@ -46,6 +46,11 @@ void PageSwitcher::ShowNow(GuiMenuScreen* page) {
     handOver = kSettled;
 }
 
+void PageSwitcher::StylusDown(int x, int y) {
+    keyHighlight = false;
+    GuiElement::StylusDown(x, y);
+}
+
 void PageSwitcher::GoBack() {
     std::lock_guard hold(lock);
     GoTo(previous);

@@ -27,9 +27,16 @@ class PageSwitcher : public GuiElement {
     // Back to the page left last; nothing when there is none.
     void GoBack();
 
+    // Every tap hides the keyboard's highlight (the pages show it from the first menu key on).
+    void StylusDown(int x, int y) override;
+
     GuiMenuScreen* Current() const { return current; }
     GuiMenuScreen* Previous() const { return previous; }
     int State() const { return handOver; }
+
+    // Whether the pages show the highlight of their focused control. Set by the main thread's keys and
+    // taps, read by the frame thread's drawing.
+    std::atomic<bool> keyHighlight{false};
 
   protected:
     // Held by every hand-over step; a subclass that starts a page's leave from a tap takes it too.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 #include "app/ErrorReporter.h"
@@ -109,6 +110,17 @@ class GameFlowTest : public ::testing::Test {
         headless::WaitForFlips(headless::FlipCount() + 2);
     }
 
+    // A key pressed and released, as the desktop delivers it; handled and drawn with as a tap is.
+    void Key(int vk) {
+        headless::InjectKey(vk, true);
+        headless::InjectKey(vk, false);
+        EXPECT_TRUE(headless::WaitForIdle()) << "the key " << vk << " was never handled";
+        headless::WaitForFlips(headless::FlipCount() + 2);
+    }
+    void Keys(std::initializer_list<int> vks) {
+        for (int vk : vks) Key(vk);
+    }
+
     MenuSwitcher& Menus() { return app->menu.switcher; }
 
     // From the intro to the level choice in championship mode.
@@ -195,6 +207,114 @@ TEST_F(GameFlowTest, FreeRideFromTheMainMenuToTheLevelEndAndOut) {
     ASSERT_TRUE(WaitFor([&] { return Settled(end, &end.okTab); }));
     EXPECT_EQ(end.rideResult, -1);
     EXPECT_TRUE(end.rideWon) << "a free ride counts as won";
+    EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+}
+
+// The same road as the test above, with keys alone: any key skips the intro, the arrows move the highlight,
+// Return takes it, Escape opens the in-game menu and goes back through the pages.
+TEST_F(GameFlowTest, KeysAloneLeadFromTheMainMenuToARideAndBack) {
+    ASSERT_TRUE(WaitFor([&] { return Shows(&app->intro); }));
+    Key('Q');  // any key skips the movie
+    MainMenuPage& main = Menus().mainMenu;
+    ASSERT_TRUE(WaitFor([&] { return Settled(main, &main.exitTab); }));
+    EXPECT_FALSE(Menus().keyHighlight) << "the key went to the intro, not to the menus";
+
+    Key(VK_DOWN);  // shows the highlight on play
+    EXPECT_TRUE(Menus().keyHighlight);
+    Key(VK_RETURN);
+    PlayMenuPage& play = Menus().playMenu;
+    ASSERT_TRUE(WaitFor([&] { return Settled(play, &play.extraTracksTab); }));
+    Key(VK_RETURN);  // free ride, where the highlight starts
+    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+    EXPECT_FALSE(Menus().levelChoice.championship);
+    Key(VK_RIGHT);
+    Key(VK_RETURN);  // track 2
+    LevelIntroPage& intro = Menus().levelIntro;
+    ASSERT_TRUE(WaitFor([&] { return Settled(intro, &intro.goTab); }));
+    EXPECT_EQ(intro.track.trackNumber, 2);
+    Key(VK_ESCAPE);  // back to the level choice, as the back button goes
+    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+    Key(VK_RETURN);  // track 1: the highlight starts again on the first cell
+    ASSERT_TRUE(WaitFor([&] { return Settled(intro, &intro.goTab); }));
+    EXPECT_EQ(intro.track.trackNumber, 1);
+    Key(VK_RETURN);  // go, where the highlight starts
+    ASSERT_TRUE(WaitFor([&] { return Shows(&app->game); }));
+
+    headless::InjectKey(VK_UP, true);
+    headless::WaitForFlips(headless::FlipCount() + 40);
+    headless::InjectKey(VK_UP, false);
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(app->game.hud.menuVisible);
+    EXPECT_TRUE(app->game.world.paused) << "the menu pauses the ride as its tap does";
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(app->game.hud.menuVisible) << "Escape closes it again";
+    EXPECT_FALSE(app->game.world.paused);
+    Keys({VK_ESCAPE, VK_DOWN, VK_DOWN, VK_RETURN});  // Quit
+    LevelEndPage& end = Menus().levelEnd;
+    ASSERT_TRUE(WaitFor([&] { return Settled(end, &end.okTab); }));
+    EXPECT_EQ(end.rideResult, -1);
+    EXPECT_TRUE(end.rideWon);
+
+    Key(VK_RETURN);  // ok, where the highlight starts
+    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return Settled(play, &play.extraTracksTab); }));
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return Settled(main, &main.exitTab); }));
+
+    // The first tap hides the highlight again: the page looks as a player who never pressed a key sees it.
+    const headless::Frame highlighted = headless::LastFrame();
+    Tap(20, 20);
+    EXPECT_FALSE(Menus().keyHighlight);
+    headless::WaitForFlips(headless::FlipCount() + 2);
+    EXPECT_NE(headless::LastFrame().pixels, highlighted.pixels);
+    EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+}
+
+// The pages off the road of a ride, with keys: help and credits turn with any key, the options' switches and
+// slider, and the key configuration, where a control chosen with Return takes the next key released.
+TEST_F(GameFlowTest, KeysTurnTheHelpAndSetTheOptions) {
+    ASSERT_TRUE(WaitFor([&] { return Shows(&app->intro); }));
+    Tap(160, 120);
+    MainMenuPage& main = Menus().mainMenu;
+    ASSERT_TRUE(WaitFor([&] { return Settled(main, &main.exitTab); }));
+    Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // help
+    for (HelpPage* page : {&Menus().help1, &Menus().help2, &Menus().help3}) {
+        ASSERT_TRUE(WaitFor([&] { return Settled(*page); }));
+        Key('H');
+    }
+    ASSERT_TRUE(WaitFor([&] { return Settled(main, &main.exitTab); }));
+    Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // credits: the highlight started again on play
+    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().credits); }));
+    Key(VK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return Settled(main, &main.exitTab); }));
+
+    Keys({VK_DOWN, VK_RETURN});  // options
+    OptionsPage& options = Menus().options;
+    ASSERT_TRUE(
+        WaitFor([&] { return Settled(options, &options.keyConfigTab) && options.soundEffect.state == 4; }));
+    const bool dither = settings.dither;
+    const int volume = settings.music_volume;
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});  // the dither switch
+    EXPECT_NE(settings.dither, dither);
+    Keys({VK_DOWN, VK_LEFT, VK_LEFT});  // the music
+    EXPECT_EQ(settings.music_volume, std::max(0, volume - 16));
+    Keys({VK_UP, VK_UP, VK_UP, VK_RETURN});  // key configuration
+    KeyConfigPage& keys = Menus().keyConfig;
+    ASSERT_TRUE(WaitFor([&] { return Settled(keys); }));
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});  // accelerate waits for its key
+    EXPECT_TRUE(keys.WaitingForKey());
+    Key('W');
+    EXPECT_EQ(settings.accelerate_code, 'W');
+    EXPECT_EQ(inputState.codes[2], 'W');
+    EXPECT_EQ(keys.BindingText(2), L"W");
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return Settled(options, &options.keyConfigTab); }));
+    ConfigFile saved;
+    saved.LoadFile(platform::ExecutableFolder() / "flow-main.cfg");
+    EXPECT_EQ(saved.GetInt("accelerate_code"), 'W');
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return Settled(main, &main.exitTab); }));
     EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
 }
 

@@ -7,6 +7,7 @@
 #include "app/ErrorReporter.h"
 #include "core/EventListener.h"
 #include "drawkit/CGapiSurface.h"
+#include "game/InputState.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
 #include "sound/SoundManager.h"
@@ -98,6 +99,66 @@ TEST_F(GameHudTest, DraggingMovesTheHighlightAndLiftingOutsideTheRowsContinues) 
     hud.StylusUp(100, 140);
     EXPECT_EQ(log.text, "continue ");
     EXPECT_EQ(hud.menu.highlight, -1);
+}
+
+// Keys: Escape (or Return, a gamepad's Start) opens the menu with Continue highlighted, Up and Down move the
+// highlight, a choose key takes the entry as a tap on its row does, a back key continues.
+TEST_F(GameHudTest, KeysOpenTheMenuAndChooseItsEntries) {
+    constexpr int kUp = 0x26, kDown = 0x28, kReturn = 0x0D, kEscape = 0x1B;
+    inputState.codes = {};
+    const auto key = [this](int code) {
+        log.text.clear();
+        hud.KeyDown(code);
+        return log.text;
+    };
+    const auto closed = [this] {
+        hud.menuVisible = false;  // as the game screen does on Continue
+        hud.menu.highlight = InGameMenu::kNone;
+    };
+    EXPECT_EQ(key(kDown), "") << "the arrows steer while the menu is closed";
+    EXPECT_EQ(key('Z'), "");
+    EXPECT_FALSE(hud.menuVisible);
+
+    EXPECT_EQ(key(kEscape), "open ");
+    EXPECT_TRUE(hud.menuVisible);
+    EXPECT_EQ(hud.menu.highlight, InGameMenu::kContinue);
+    EXPECT_EQ(key(kEscape), "continue ") << "Escape closes it again";
+    closed();
+
+    EXPECT_EQ(key(kReturn), "open ");
+    EXPECT_EQ(key(kDown), "");
+    EXPECT_EQ(hud.menu.highlight, InGameMenu::kRestart);
+    EXPECT_EQ(key(kReturn), "restart ");
+    closed();
+
+    EXPECT_EQ(key(kEscape), "open ");
+    EXPECT_EQ(key(kUp), "");
+    EXPECT_EQ(hud.menu.highlight, InGameMenu::kQuit) << "Up from the first entry wraps to the last";
+    EXPECT_EQ(key(kDown), "");
+    EXPECT_EQ(hud.menu.highlight, InGameMenu::kContinue);
+    key(kUp);
+    EXPECT_EQ(key(' '), "quit ");
+    EXPECT_EQ(hud.menu.slideState, 2);
+    closed();
+
+    // Opened by a tap, the menu shows no highlight until a key asks for it.
+    settings.right_handed = false;
+    EXPECT_EQ(Tap(100, 30), "open ");
+    EXPECT_EQ(hud.menu.highlight, InGameMenu::kNone);
+    EXPECT_EQ(key(kReturn), "") << "the first choose key only shows the highlight";
+    EXPECT_EQ(hud.menu.highlight, InGameMenu::kContinue);
+    EXPECT_EQ(key('X'), "continue ");
+    closed();
+}
+
+TEST_F(GameHudTest, AKeyThatSteersTheRideDoesNotOpenTheMenu) {
+    constexpr int kReturn = 0x0D, kEscape = 0x1B;
+    inputState.codes = {0, 0, kReturn, 0};  // Return accelerates
+    hud.KeyDown(kReturn);
+    EXPECT_FALSE(hud.menuVisible);
+    hud.KeyDown(kEscape);
+    EXPECT_TRUE(hud.menuVisible) << "Escape still opens it";
+    inputState.codes = {};
 }
 
 TEST_F(GameHudTest, MenuSlidesInFromJustOutsideTheLeftEdge) {

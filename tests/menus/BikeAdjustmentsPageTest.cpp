@@ -229,6 +229,49 @@ TEST_F(BikeAdjustmentsTest, PopupTakesEveryTapUntilAnswered) {
     EXPECT_FALSE(fs::exists(ConfigFile()));  // written only by back
 }
 
+// Keys: a choose key opens the dial of the highlighted button, Left and Right turn it, and the back keys
+// answer the popup's question with no before they leave the page.
+TEST_F(BikeAdjustmentsTest, KeysTurnTheDialAndGoBack) {
+    constexpr int kLeft = 0x25, kRight = 0x27, kDown = 0x28, kReturn = 0x0D, kEscape = 0x1B;
+    const auto key = [this](int code) {
+        page.KeyDown(code);
+        page.KeyUp(code);
+    };
+    page.popup.SetEnabled(false);  // as the page's load leaves it
+    page.popup.SetVisible(false);
+    switcher.keyHighlight = true;
+    page.focus = page.FocusIdOf(&page.adjustButton3);
+    key(kRight);
+    EXPECT_EQ(page.focus, page.FocusIdOf(&page.adjustButton4)) << "no dial yet: Right leads on";
+    key(kLeft);
+    key(kReturn);
+    ASSERT_TRUE(page.dial.visible);
+    ASSERT_EQ(page.dial.setting, &settings.engine);
+    key(kRight);
+    key(kRight);
+    EXPECT_NEAR(settings.engine, 0.4f, 1e-6f);
+    EXPECT_EQ(page.focus, page.FocusIdOf(&page.adjustButton3)) << "Left and Right belong to the dial";
+    for (int i = 0; i < 12; ++i) key(kLeft);
+    EXPECT_EQ(settings.engine, 0.0f);
+
+    key(kDown);  // the highlight moves on; the dial stays with its field
+    ASSERT_NE(page.focus, page.FocusIdOf(&page.adjustButton3));
+    const int away = page.focus;
+    key(kRight);
+    EXPECT_EQ(settings.engine, 0.0f);
+    EXPECT_NE(page.focus, away);
+
+    Tap(page.defaultButton);
+    ASSERT_TRUE(page.popup.visible);
+    key(kEscape);
+    EXPECT_FALSE(page.popup.visible) << "back answers no";
+    EXPECT_FALSE(fs::exists(ConfigFile())) << "and does not leave yet";
+    EXPECT_EQ(settings.engine, 0.0f);
+    key(kEscape);
+    EXPECT_TRUE(fs::exists(ConfigFile())) << "back saves as the back button does";
+    EXPECT_EQ(switcher.Current(), &playMenu);
+}
+
 TEST_F(BikeAdjustmentsTest, BackSavesAndReturnsWhereThePageWasOpened) {
     // From the level intro.
     levelIntro.bikeAdjustmentsButton.clicked.Fire();

@@ -225,12 +225,10 @@ TEST_F(IntroScreenTest, PlaysEveryPictureUprightThenHandsOverToTheMenus) {
     }
 }
 
-TEST_F(IntroScreenTest, ATapSkipsAtTheNextFrameAndKeysDoNot) {
+TEST_F(IntroScreenTest, ATapSkipsAtTheNextFrame) {
     intro.Enter();
     intro.Frame(backBuffer, 0);
     const Picture first = Shown();
-    intro.KeyDown(VK_RETURN);
-    intro.KeyUp(VK_RETURN);
     intro.StylusDown(100, 100);
     EXPECT_FALSE(intro.player.finished);
     intro.StylusUp(100, 100);
@@ -242,6 +240,25 @@ TEST_F(IntroScreenTest, ATapSkipsAtTheNextFrameAndKeysDoNot) {
     EXPECT_EQ(app.PendingScreen(), &menus);
     EXPECT_EQ(counter.count, 1);
     intro.Leave();
+    EXPECT_FALSE(errorReporter.HasError());
+}
+
+// Any key or gamepad button (which arrives as a key) skips as soon as it is pressed.
+TEST_F(IntroScreenTest, AnyKeySkipsOnItsPress) {
+    for (int key :
+         {VK_RETURN, VK_ESCAPE, VK_SPACE, static_cast<int>('A'), VK_SHIFT, VK_GAMEPAD_LEFT_SHOULDER}) {
+        SCOPED_TRACE(key);
+        intro.Enter();
+        intro.Frame(backBuffer, 0);
+        intro.KeyUp(key);
+        EXPECT_FALSE(intro.player.finished) << "a release alone is no press";
+        intro.KeyDown(key);
+        EXPECT_TRUE(intro.player.finished);
+        intro.Frame(backBuffer, 0);
+        EXPECT_EQ(app.PendingScreen(), &menus);
+        intro.Leave();
+        intro.player.finished = false;
+    }
     EXPECT_FALSE(errorReporter.HasError());
 }
 

@@ -316,4 +316,51 @@ TEST_F(LevelChoiceTest, PressLightsOnlyAnOpenCellAndNothingDuringARace) {
     EXPECT_EQ(page.backButton.state, 0);
 }
 
+// The keys' highlight rests on the cells a tap would open, and a choose key opens them as that tap does.
+TEST_F(LevelChoiceTest, TheHighlightMovesOverTheCellsATapOpens) {
+    struct Case {
+        const char* name;
+        int level;
+        bool championship;
+        int stage;
+        std::vector<int> cells;   // that take the highlight, in order
+        std::vector<int> arrows;  // pressed after the first key, which only shows the highlight
+        int trackOpened;          // by a choose key then; -1 none
+    };
+    constexpr int kUp = 0x26, kDown = 0x28, kLeft = 0x25, kRight = 0x27;
+    const std::vector<Case> cases = {
+        {"free ride, two stages open", 1, false, -1, {0, 1, 2, 3, 4, 5}, {kRight, kDown, kRight, kUp}, 2},
+        {"free ride, past the grid's edge", 0, false, -1, {0, 1, 2}, {kRight, kRight, kRight, kDown}, 3},
+        {"championship, first races", 2, true, -1, {0, 3, 6}, {kDown, kDown, kRight}, 4},
+        {"race in progress", 2, true, 4, {4}, {kUp, kLeft}, 5},
+        {"all won", 4, true, LevelChoicePage::kFinished, {}, {kDown}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        levelList.level = c.level;
+        page.championship = c.championship;
+        page.stage = c.stage;
+        page.retries = 2;
+        page.BeginEnter();
+        std::vector<FocusTarget> targets;
+        page.FocusTargets(targets);
+        std::vector<int> cells;
+        for (const FocusTarget& t : targets) {
+            if (t.element == nullptr)
+                cells.push_back(t.id - LevelChoicePage::kCellFocusIds);
+        }
+        EXPECT_EQ(cells, c.cells);
+
+        menus.levelIntro.track.trackNumber = -1;
+        menus.keyHighlight = false;
+        for (int key : c.arrows) {
+            page.KeyDown(key);
+            page.KeyUp(key);
+        }
+        page.KeyDown(0x0D);
+        page.KeyUp(0x0D);
+        EXPECT_EQ(menus.levelIntro.track.trackNumber, c.trackOpened);
+    }
+}
+
 }  // namespace

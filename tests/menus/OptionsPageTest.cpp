@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/ErrorReporter.h"
 #include "core/EventListener.h"
@@ -45,26 +46,45 @@ class SettingsPagesTest : public ::testing::Test {
         switcher.AddPage(&mainMenu);
         switcher.AddPage(&options);
         switcher.AddPage(&keyConfig);
-        const std::initializer_list<GuiElement*> widgets = {
-            &options.keyConfigTab,        &options.handSwitch,         &options.ditherSwitch,
-            &options.soundSwitch,         &options.backButton,         &keyConfig.leanBackwardButton,
-            &keyConfig.leanForwardButton, &keyConfig.accelerateButton, &keyConfig.brakeButton,
-            &keyConfig.defaultButton,     &keyConfig.backButton,       &keyConfig.zoneAButton,
-            &keyConfig.zoneBButton};
-        for (GuiElement* widget : widgets) {
-            widget->bounds.right = widget->bounds.left + 10;
-            widget->bounds.bottom = widget->bounds.top + 10;
-        }
-        options.musicSlider.bounds.right = options.musicSlider.bounds.left + 100;
-        options.musicSlider.bounds.bottom = options.musicSlider.bounds.top + 10;
+        // Widgets without pictures get sizes of their own.
+        SizeWidgets();
         options.handChanged.Bind(&handChanges, &Counter::Count);
         settings = Settings{settings.configPath};
         inputState.codes = {};
     }
     void TearDown() override { fs::remove(File()); }
 
+    void SizeWidgets() {
+        const std::initializer_list<GuiElement*> widgets = {
+            &options.keyConfigTab,        &options.handSwitch,
+            &options.ditherSwitch,        &options.soundSwitch,
+            &options.backButton,          &keyConfig.leanBackwardButton,
+            &keyConfig.leanForwardButton, &keyConfig.accelerateButton,
+            &keyConfig.brakeButton,       &keyConfig.defaultButton,
+            &keyConfig.backButton,        &keyConfig.zoneAButton,
+            &keyConfig.zoneBButton,       &options.musicTab};
+        for (GuiElement* widget : widgets) {
+            widget->bounds.right = widget->bounds.left + 10;
+            widget->bounds.bottom = widget->bounds.top + 10;
+        }
+        options.musicSlider.bounds.right = options.musicSlider.bounds.left + 100;
+        options.musicSlider.bounds.bottom = options.musicSlider.bounds.top + 10;
+    }
+
     static fs::path File() { return platform::ExecutableFolder() / fs::path(settings.configPath); }
     Settings Stored() { return Settings{settings.configPath}; }
+
+    // A key pressed and released on page, as the menus hand it on.
+    static void Key(GuiMenuScreen& page, int key) {
+        page.KeyDown(key);
+        page.KeyUp(key);
+    }
+    static const GuiElement* Highlighted(GuiMenuScreen& page) {
+        std::vector<FocusTarget> targets;
+        page.FocusTargets(targets);
+        const FocusTarget* shown = page.FocusedTarget(targets);
+        return shown != nullptr ? shown->element : nullptr;
+    }
 
     static void Tap(GuiMenuScreen& page, const GuiElement& widget) {
         page.StylusDown(widget.bounds.left + 5, widget.bounds.top + 5);
@@ -291,6 +311,107 @@ TEST_F(SettingsPagesTest, DefaultForgetsEveryBindingAndTheRideUsesArrowsAndZones
     EXPECT_TRUE(inputState.Accelerate());
     inputState.StylusUp();
     inputState.KeyUp(0x41);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kUp = 0x26, kDown = 0x28, kLeft = 0x25, kRight = 0x27, kReturn = 0x0D, kEscape = 0x1B;
+
+TEST_F(SettingsPagesTest, TheMusicTabStandsForTheSliderAndLeftAndRightMoveIt) {
+    settings.music_volume = 64;
+    options.BeginEnter();
+    Key(options, kDown);  // shows the highlight on the key configuration tab
+    for (const GuiElement* expected : std::initializer_list<const GuiElement*>{
+             &options.handSwitch, &options.ditherSwitch, &options.musicTab}) {
+        Key(options, kDown);
+        ASSERT_EQ(Highlighted(options), expected);
+    }
+    Key(options, kRight);
+    EXPECT_EQ(settings.music_volume, 72);
+    EXPECT_EQ(soundManager.MusicVolume(), 72);
+    Key(options, kLeft);
+    Key(options, kLeft);
+    EXPECT_EQ(settings.music_volume, 56);
+    EXPECT_EQ(Highlighted(options), &options.musicTab);
+    Key(options, kDown);
+    EXPECT_EQ(Highlighted(options), &options.soundSwitch);
+    const bool sound = settings.sound_enabled;
+    Key(options, kReturn);
+    EXPECT_NE(settings.sound_enabled, sound) << "a choose key flips the switch as a tap does";
+    Key(options, kEscape);
+    EXPECT_EQ(switcher.Current(), &mainMenu);
+    EXPECT_EQ(Stored().music_volume, 56) << "back saves, as its tap does";
+}
+
+// A keyboard player binds a control with keys alone: the release of the choosing key does not bind, every key
+// released while the control waits does (the menu keys too), and afterwards the arrows lead on again.
+TEST_F(SettingsPagesTest, KeysChooseAControlAndEveryKeyBindsIt) {
+    switcher.GoTo(&keyConfig);
+    Key(keyConfig, kDown);  // shows the highlight on lean backward
+    Key(keyConfig, kDown);
+    Key(keyConfig, kDown);
+    ASSERT_EQ(Highlighted(keyConfig), &keyConfig.accelerateButton);
+    keyConfig.KeyDown(kReturn);
+    EXPECT_EQ(keyConfig.accelerateButton.state, 1);
+    keyConfig.KeyUp(kReturn);
+    EXPECT_EQ(keyConfig.choosing, 2);
+    EXPECT_TRUE(keyConfig.WaitingForKey());
+    EXPECT_EQ(settings.accelerate_code, 0) << "the release that chose the control binds nothing";
+    EXPECT_EQ(Highlighted(keyConfig), &keyConfig.accelerateButton)
+        << "the waiting control keeps the highlight";
+    EXPECT_EQ(keyConfig.BindingText(2), L"press a key");
+
+    for (int key : {kEscape, kDown, kReturn}) {
+        SCOPED_TRACE(key);
+        keyConfig.KeyDown(key);
+        EXPECT_TRUE(keyConfig.WaitingForKey()) << "a press waits for its release";
+        keyConfig.KeyUp(key);
+        EXPECT_EQ(settings.accelerate_code, key);
+        EXPECT_EQ(inputState.codes[2], key);
+        EXPECT_FALSE(keyConfig.WaitingForKey());
+        EXPECT_EQ(switcher.Current(), &keyConfig);
+        Key(keyConfig, kReturn);  // the highlight is still on accelerate: choose it again
+        ASSERT_TRUE(keyConfig.WaitingForKey());
+    }
+    keyConfig.KeyUp('W');
+    EXPECT_EQ(settings.accelerate_code, 'W');
+    EXPECT_EQ(keyConfig.BindingText(2), L"W") << "the name changes at once";
+
+    // Afterwards the arrows move on; other keys still bind the control chosen last, as ever.
+    Key(keyConfig, kDown);
+    EXPECT_EQ(Highlighted(keyConfig), &keyConfig.brakeButton);
+    EXPECT_EQ(settings.accelerate_code, 'W');
+    keyConfig.KeyUp('Q');
+    EXPECT_EQ(settings.accelerate_code, 'Q');
+
+    Key(keyConfig, kEscape);
+    EXPECT_EQ(switcher.Current(), &options);
+    EXPECT_EQ(Stored().accelerate_code, 'Q');
+}
+
+TEST_F(SettingsPagesTest, TheBindingsAreShownByTheNamesOfTheirKeys) {
+    settings.lean_backward_code = 0;
+    settings.lean_forward_code = -1;
+    settings.accelerate_code = 0x68;  // the keypad's 8
+    settings.brake_code = 0;
+    keyConfig.Load();
+    SizeWidgets();  // the pictures are not there to give them sizes
+    EXPECT_EQ(keyConfig.BindingText(0), L"Left");
+    EXPECT_EQ(keyConfig.BindingText(1), L"zone A");
+    EXPECT_EQ(keyConfig.BindingText(2), L"Keypad 8");
+    EXPECT_EQ(keyConfig.BindingText(3), L"Down / zone B");
+
+    Tap(keyConfig, keyConfig.leanBackwardButton);
+    keyConfig.KeyUp(kUp);
+    EXPECT_EQ(keyConfig.BindingText(0), L"Up");
+    Tap(keyConfig, keyConfig.brakeButton);
+    Tap(keyConfig, keyConfig.zoneBButton);
+    EXPECT_EQ(keyConfig.BindingText(3), L"zone B");
+    Tap(keyConfig, keyConfig.defaultButton);
+    EXPECT_EQ(keyConfig.BindingText(0), L"Left");
+    EXPECT_EQ(keyConfig.BindingText(2), L"Up / zone A");
 }
 
 }  // namespace

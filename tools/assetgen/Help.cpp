@@ -1,7 +1,11 @@
 // The three help pages: the controls, what crashes the rider, the championship and bike setup.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "BikeArt.h"
 #include "Context.h"
@@ -31,8 +35,53 @@ class HelpPages {
     }
     TextStyle strong(double size = 10) const { return t_.label(size); }
 
+    struct Box {
+        double left, top, right, bottom;
+        bool overlaps(const Box& o) const {
+            return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+        }
+    };
+
+    // drawText, remembering the box of the ink (outline and shadow included) for checkLayout.
+    void text(cairo_t* cr, const TextStyle& style, double x, double y, const std::string& s,
+              Align align = Align::Left) {
+        drawText(cr, style, x, y, s, align);
+        cairo_save(cr);
+        selectFont(cr, style);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, s.c_str(), &e);
+        cairo_restore(cr);
+        const double left = std::round(align == Align::Centre  ? x - e.x_advance / 2
+                                       : align == Align::Right ? x - e.x_advance
+                                                               : x);
+        const double half = style.outlineWidth / 2, shadow = style.shadow ? 1 : 0;
+        placed_.push_back({s,
+                           {left + e.x_bearing - half, std::round(y) + e.y_bearing - half,
+                            left + e.x_bearing + e.width + half + shadow,
+                            std::round(y) + e.y_bearing + e.height + half + shadow}});
+    }
+
+    // Every text of the page lies inside its panel and clear of the page's diagram; a layout that cuts
+    // either stops the generator rather than shipping a page that reads badly.
+    void checkLayout(int page) {
+        const Box panel{6, 38, 314, 234};
+        for (const auto& [s, box] : placed_) {
+            if (box.left < panel.left || box.right > panel.right || box.top < panel.top ||
+                box.bottom > panel.bottom)
+                throw std::runtime_error("help page " + std::to_string(page) + ": \"" + s +
+                                         "\" leaves its panel");
+            // Two free pixels around the diagram: a text right under it reads as cutting it off.
+            for (const Box& d : diagram_)
+                if (box.overlaps({d.left - 2, d.top - 2, d.right + 2, d.bottom + 2}))
+                    throw std::runtime_error("help page " + std::to_string(page) + ": \"" + s +
+                                             "\" runs into the diagram");
+        }
+        placed_.clear();
+        diagram_.clear();
+    }
+
     // The common frame: evening scene, a panel for the page, room for the sliding header at the top.
-    void base(Canvas& c, uint32_t seed, int page) const {
+    void base(Canvas& c, uint32_t seed, int page) {
         cairo_t* cr = c.cr();
         t_.drawScene(cr, 320, 240, seed, 150, 60 + page * 90);
         t_.dim(cr, 320, 240, 0.45);
@@ -41,8 +90,8 @@ class HelpPages {
         small.size = 8;
         small.fill = t_.colour("text_dim");
         // The last page says where its tap leads: back to the main menu.
-        drawText(cr, small, 306, 229,
-                 std::to_string(page) + " / 3  -  " + txt(page == 3 ? "p3_next" : "p1_next"), Align::Right);
+        text(cr, small, 306, 229, std::to_string(page) + " / 3  -  " + txt(page == 3 ? "p3_next" : "p1_next"),
+             Align::Right);
     }
 
     void key(cairo_t* cr, double x, double y, const std::string& arrow) const {
@@ -59,7 +108,7 @@ class HelpPages {
         Canvas c(320, 240);
         cairo_t* cr = c.cr();
         base(c, 201, 1);
-        drawText(cr, strong(13), 16, 56, txt("p1_title"));
+        text(cr, strong(13), 16, 56, txt("p1_title"));
         // The arrow keys and what they do, one row each.
         const char* arrows[] = {"up_arrow", "down_arrow", "left", "right"};
         const char* names[] = {"p1_up", "p1_down", "p1_left", "p1_right"};
@@ -67,9 +116,9 @@ class HelpPages {
         lab.fill = t_.colour("accent_light");
         for (int i = 0; i < 4; ++i) {
             key(cr, 18, 64 + i * 20, arrows[i]);
-            drawText(cr, lab, 46, 78 + i * 20, txt(names[i]));
+            text(cr, lab, 46, 78 + i * 20, txt(names[i]));
         }
-        drawText(cr, body(), 16, 154, txt("p1_keys"));
+        text(cr, body(), 16, 154, txt("p1_keys"));
         // A little screen with its two stylus zones.
         double sx = 196, sy = 62, sw = 108, sh = 81;
         cairo_rectangle(cr, sx, sy, sw, sh);
@@ -94,21 +143,22 @@ class HelpPages {
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
         TextStyle z = strong(7);
-        drawText(cr, z, sx + sw * 70 / 320, sy + 14, "PAUSE", Align::Centre);
-        drawText(cr, z, sx + sw - zw / 2, sy + sh / 4 + 3, txt("p1_zone_a"), Align::Centre);
-        drawText(cr, z, sx + sw - zw / 2, sy + 3 * sh / 4 + 3, txt("p1_zone_b"), Align::Centre);
+        text(cr, z, sx + sw * 70 / 320, sy + 14, "PAUSE", Align::Centre);
+        text(cr, z, sx + sw - zw / 2, sy + sh / 4 + 3, txt("p1_zone_a"), Align::Centre);
+        text(cr, z, sx + sw - zw / 2, sy + 3 * sh / 4 + 3, txt("p1_zone_b"), Align::Centre);
         cairo_save(cr);
         cairo_translate(cr, sx + 62, sy + sh - 10);
         cairo_scale(cr, 0.55, 0.55);
         art_.drawBike(cr, restingPose());
         cairo_restore(cr);
-        drawText(cr, body(), 16, 166, txt("p1_mouse1"));
-        drawText(cr, body(), 16, 178, txt("p1_mouse2"));
-        drawText(cr, body(), 16, 190, txt("p1_mouse3"));
+        text(cr, body(), 16, 166, txt("p1_mouse1"));
+        text(cr, body(), 16, 178, txt("p1_mouse2"));
+        text(cr, body(), 16, 190, txt("p1_mouse3"));
         TextStyle hi = body();
         hi.fill = t_.colour("accent_light");
-        drawText(cr, hi, 16, 206, txt("p1_pause"));
-        drawText(cr, hi, 16, 218, txt("p1_config"));
+        text(cr, hi, 16, 206, txt("p1_pause"));
+        text(cr, hi, 16, 218, txt("p1_config"));
+        checkLayout(1);
         return c.image();
     }
 
@@ -137,7 +187,7 @@ class HelpPages {
         Canvas c(320, 240);
         cairo_t* cr = c.cr();
         base(c, 202, 2);
-        drawText(cr, strong(13), 16, 56, txt("p2_title"));
+        text(cr, strong(13), 16, 56, txt("p2_title"));
         // The bike with its sensitive points circled.
         double ox = 58, oy = 142, s = 1.25;
         cairo_save(cr);
@@ -156,20 +206,21 @@ class HelpPages {
         TextStyle bad = strong(9);
         bad.fill = t_.colour("bad").mix(t_.colour("text"), 0.35);
         bad.family = t_.text("font_condensed");
-        drawText(cr, bad, 122, 72, txt("p2_crash1"));
-        drawText(cr, bad, 122, 84, txt("p2_crash2"));
-        drawText(cr, bad, 122, 96, txt("p2_crash3"));
+        text(cr, bad, 122, 72, txt("p2_crash1"));
+        text(cr, bad, 122, 84, txt("p2_crash2"));
+        text(cr, bad, 122, 96, txt("p2_crash3"));
         TextStyle good = strong(9);
         good.family = t_.text("font_condensed");
         good.fill = t_.colour("good");
-        drawText(cr, good, 122, 112, txt("p2_wheels"));
-        drawText(cr, body(), 122, 128, txt("p2_lean1"));
-        drawText(cr, body(), 122, 140, txt("p2_lean2"));
+        text(cr, good, 122, 112, txt("p2_wheels"));
+        text(cr, body(), 122, 128, txt("p2_lean1"));
+        text(cr, body(), 122, 140, txt("p2_lean2"));
         flag(cr, 24, 160, false);
-        drawText(cr, body(), 50, 170, txt("p2_check1"));
-        drawText(cr, body(), 50, 182, txt("p2_check2"));
+        text(cr, body(), 50, 170, txt("p2_check1"));
+        text(cr, body(), 50, 182, txt("p2_check2"));
         flag(cr, 24, 192, true);
-        drawText(cr, body(), 50, 206, txt("p2_finish"));
+        text(cr, body(), 50, 206, txt("p2_finish"));
+        checkLayout(2);
         return c.image();
     }
 
@@ -177,7 +228,7 @@ class HelpPages {
         Canvas c(320, 240);
         cairo_t* cr = c.cr();
         base(c, 203, 3);
-        drawText(cr, strong(13), 16, 56, txt("p3_title"));
+        text(cr, strong(13), 16, 56, txt("p3_title"));
         // The stages as a grid of three races each; the first stage open.
         for (int r = 0; r < 5; ++r)
             for (int col = 0; col < 3; ++col) {
@@ -188,9 +239,19 @@ class HelpPages {
             }
         TextStyle tiny = body();
         tiny.size = 7.5;
-        for (int r = 0; r < 5; ++r) drawText(cr, tiny, 248, 51 + r * 10, std::to_string(r + 1), Align::Right);
-        drawText(cr, body(), 16, 74, txt("p3_stages1"));
-        drawText(cr, body(), 16, 86, txt("p3_stages2"));
+        const size_t beforeLabels = placed_.size();
+        for (int r = 0; r < 5; ++r) text(cr, tiny, 248, 51 + r * 10, std::to_string(r + 1), Align::Right);
+        // The grid and its row numbers are one diagram, which no other text may touch.
+        Box grid{252, 44, 252 + 2 * 18 + 16, 44 + 4 * 10 + 8};
+        for (size_t i = beforeLabels; i < placed_.size(); ++i) {
+            const Box& label = placed_[i].second;
+            grid.left = std::min(grid.left, label.left), grid.top = std::min(grid.top, label.top);
+            grid.right = std::max(grid.right, label.right), grid.bottom = std::max(grid.bottom, label.bottom);
+        }
+        placed_.resize(beforeLabels);
+        diagram_.push_back(grid);
+        text(cr, body(), 16, 74, txt("p3_stages1"));
+        text(cr, body(), 16, 86, txt("p3_stages2"));
         // Crashes and retries.
         for (int i = 0; i < 4; ++i) {
             double x = 22 + i * 16, y = 100;
@@ -202,14 +263,15 @@ class HelpPages {
             setSource(cr, i < 3 ? t_.colour("accent_light") : t_.colour("bad"));
             cairo_fill(cr);
         }
-        drawText(cr, body(), 90, 106, txt("p3_crash1"));
-        drawText(cr, body(), 90, 118, txt("p3_crash2"));
-        drawText(cr, strong(9), 90, 134, txt("p3_retry"));
-        drawText(cr, body(), 16, 154, txt("p3_free"));
+        text(cr, body(), 90, 106, txt("p3_crash1"));
+        text(cr, body(), 90, 118, txt("p3_crash2"));
+        text(cr, strong(9), 90, 134, txt("p3_retry"));
+        text(cr, body(), 16, 154, txt("p3_free"));
         drawIcon(cr, "wrench", 16, 168, 16, t_.colour("accent_light"), t_.colour("text_shadow"));
-        drawText(cr, body(), 38, 178, txt("p3_bike1"));
-        drawText(cr, body(), 38, 190, txt("p3_bike2"));
-        drawText(cr, body(), 38, 202, txt("p3_bike3"));
+        text(cr, body(), 38, 178, txt("p3_bike1"));
+        text(cr, body(), 38, 190, txt("p3_bike2"));
+        text(cr, body(), 38, 202, txt("p3_bike3"));
+        checkLayout(3);
         return c.image();
     }
 
@@ -218,6 +280,8 @@ class HelpPages {
     const Theme& t_;
     std::map<std::string, std::string> texts_;
     BikeArt art_;
+    std::vector<std::pair<std::string, Box>> placed_;
+    std::vector<Box> diagram_;
 };
 
 }  // namespace

@@ -272,6 +272,8 @@ TEST_F(SdlBackendTest, DesktopKeysWindowStatesAndGamepad) {
         {SDL_CONTROLLER_BUTTON_B, 'X'},
         {SDL_CONTROLLER_BUTTON_X, 'C'},
         {SDL_CONTROLLER_BUTTON_START, VK_RETURN},
+        {SDL_CONTROLLER_BUTTON_Y, 'G'},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_GAMEPAD_LEFT_SHOULDER},
     };
     for (const auto& b : buttons) {
         keys.clear();
