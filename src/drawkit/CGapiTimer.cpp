@@ -16,11 +16,6 @@ HRESULT CGapiTimer::StartTimer(DWORD framesPerSecond) {
     return S_OK;
 }
 
-HRESULT CGapiTimer::StopTimer() {
-    framesPerSecond_ = 0;
-    return S_OK;
-}
-
 std::int64_t CGapiTimer::TickTime(std::uint64_t tick) const {
     // From the start each time, so that rounding never adds up over a long run.
     return startMicros_ + static_cast<std::int64_t>(tick * 1000000ull / framesPerSecond_);

@@ -47,11 +47,6 @@ void VirtualClock::SetAutoAdvance(bool on) {
     changed_.notify_all();
 }
 
-bool VirtualClock::AutoAdvance() const {
-    std::lock_guard lock(mutex_);
-    return autoAdvance_;
-}
-
 void VirtualClock::Advance(std::int64_t micros) {
     std::lock_guard lock(mutex_);
     now_ += micros;

@@ -26,11 +26,6 @@ void Sleep(DWORD milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-DWORD GetTickCount() {
-    using namespace std::chrono;
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 DWORD Random() {
     std::lock_guard lock(randomMutex);
     if (!randomSeeded) {

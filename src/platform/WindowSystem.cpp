@@ -105,12 +105,6 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
     return sys.classes.emplace(windowClass.className, windowClass).second;
 }
 
-bool UnregisterWindowClass(const std::wstring& className) {
-    auto& sys = System();
-    std::lock_guard lock(sys.mutex);
-    return sys.classes.erase(className) != 0;
-}
-
 HWND CreateMainWindow(const std::wstring& className, const std::wstring& title, DWORD /*exStyle*/,
                       DWORD style, HINSTANCE /*instance*/, void* createParam) {
     auto window = std::make_unique<Window>();

@@ -9,7 +9,6 @@ class SpriteFrame;
 
 class Sprite {
   public:
-    static constexpr COLORREF kColourKey = 0xff00ff;
 
     Sprite();
     virtual ~Sprite();
@@ -31,7 +30,6 @@ class Sprite {
 
     CGapiSurface& Surface() { return surface; }
     const CGapiSurface& Surface() const { return surface; }
-    bool HasAlpha() const { return hasAlpha; }
     bool ColourKeyed() const { return colourKeyed; }
 
   private:

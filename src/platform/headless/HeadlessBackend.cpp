@@ -26,7 +26,6 @@ struct Shared {
     bool buttonDown = false;
     std::uint64_t flips = 0;
     headless::Frame last;
-    std::function<void(const headless::Frame&)> callback;
     std::vector<std::wstring> boxes;
     int foregroundRequests = 0;
     HWND main = nullptr;
@@ -45,8 +44,7 @@ VirtualClock& TheClock() {
 class HeadlessPresenter final : public Presenter {
   public:
     void Present(const std::uint16_t* pixels, int width, int height, int pitchBytes) override {
-        // Copied into a buffer kept from frame to frame; the callback sees it before it becomes the last
-        // frame.
+        // Copied into a buffer kept from frame to frame, then made the last frame.
         staging_.width = width;
         staging_.height = height;
         staging_.pixels.resize(static_cast<std::size_t>(width) * height);
@@ -54,15 +52,6 @@ class HeadlessPresenter final : public Presenter {
             const auto* row = reinterpret_cast<const std::uint16_t*>(
                 reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
             std::copy(row, row + width, staging_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-        }
-        std::function<void(const headless::Frame&)> callback;
-        {
-            auto& s = State();
-            std::lock_guard lock(s.mutex);
-            callback = s.callback;
-        }
-        if (callback) {
-            callback(staging_);
         }
         {
             auto& s = State();
@@ -173,7 +162,6 @@ void Reset() {
         s.buttonDown = false;
         s.flips = 0;
         s.last = Frame{};
-        s.callback = nullptr;
         s.boxes.clear();
         s.foregroundRequests = 0;
         s.main = nullptr;
@@ -301,12 +289,6 @@ bool WaitForFlips(std::uint64_t count, int realTimeoutMs) {
     std::unique_lock lock(s.mutex);
     return s.flipped.wait_for(lock, std::chrono::milliseconds(realTimeoutMs),
                               [&] { return s.flips >= count; });
-}
-
-void SetFlipCallback(std::function<void(const Frame&)> callback) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.callback = std::move(callback);
 }
 
 VirtualClock& Clock() {
