@@ -140,7 +140,9 @@ struct Runs {
 };
 
 // The wrappers broadcast the run's constants themselves: a broadcast written in a helper without the wide
-// target is built lane by lane, even once inlined.
+// target is built lane by lane, even once inlined. The macro's arguments are a name part, an attribute and
+// a type, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KIT_RUNS(SUFFIX, ATTR, V)                                                                          \
     ATTR void Keyed##SUFFIX(Px* d, const Px* s, std::size_t n, Px k) {                                     \
         KeyedImpl<V>(d, s, n, k, V{} + k);                                                                 \
@@ -163,6 +165,7 @@ struct Runs {
     }                                                                                                      \
     const Runs runs##SUFFIX{Keyed##SUFFIX, Blended##SUFFIX, KeyedBlended##SUFFIX,                          \
                             Alpha##SUFFIX, Fill##SUFFIX,    FillBlended##SUFFIX};
+// NOLINTEND(bugprone-macro-parentheses)
 
 KIT_RUNS(Plain, , V32)
 #if defined(__x86_64__)

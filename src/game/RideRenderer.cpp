@@ -25,7 +25,6 @@ constexpr const wchar_t* kPartPaths[RideRenderer::kPartCount] = {
     L"gfx/game/fullleg.bmp", L"gfx/game/fullarm.bmp", L"gfx/game/head.bmp",
 };
 
-constexpr COLORREF kColourKey = 0xff00ff;
 constexpr float kRadiansToHundredths = 5729.747f;
 
 void CreatePicture(CGapiSurface& picture, const wchar_t* label) {

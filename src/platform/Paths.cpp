@@ -57,7 +57,7 @@ std::wstring ToWide(const fs::path& name) {
 
 // The entry of folder whose name equals component ignoring case; the component as written when none.
 fs::path LookUp(const fs::path& folder, const std::wstring& component) {
-    const fs::path exact = folder / FromWide(component);
+    fs::path exact = folder / FromWide(component);
     std::error_code error;
     if (fs::exists(fs::symlink_status(exact, error))) {
         return exact;

@@ -54,7 +54,7 @@ std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const 
             std::copy(out, out + outW, out + static_cast<std::size_t>(k) * outW);
         }
     }
-    const std::filesystem::path file = NextScreenshotPath(folder, when);
+    std::filesystem::path file = NextScreenshotPath(folder, when);
     if (!SavePng565(file, outW, outH, enlarged.data(), outW * 2)) {
         return {};
     }
