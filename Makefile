@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test test-unit test-sanitized fuzz soak bench install clean format lint
+.PHONY: all deps configure build run test test-unit test-sanitized fuzz soak bench install package clean format lint
 
 all: build
 
@@ -46,6 +46,10 @@ bench: build
 install: build
 	@test -n "$(PREFIX)" || echo "installing into /usr/local (set PREFIX=... to choose)"
 	cmake --install $(BUILD_DIR) --prefix $(or $(PREFIX),/usr/local)
+
+# The Debian package, into $(BUILD_DIR)/package/ (docs/packaging.md).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB -B package
 
 format:
 	@find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i

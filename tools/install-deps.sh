@@ -11,6 +11,7 @@ packages=(
   ffmpeg sox espeak-ng openmpt123 imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils
+  dpkg-dev file lintian appstream desktop-file-utils  # the Debian package and its checks
 )
 
 missing=()
@@ -31,5 +32,7 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager may hold the lock for a while (an update running in the background): wait for it.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -qq
+"${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"

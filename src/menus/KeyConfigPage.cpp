@@ -1,6 +1,7 @@
 #include "menus/KeyConfigPage.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "drawkit/CGapiInput.h"
 #include "game/InputState.h"
@@ -91,11 +92,14 @@ void KeyConfigPage::Bind(int control, int code) {
 }
 
 QRV_GuiButton* KeyConfigPage::ControlButton(int control) {
-    QRV_GuiButton* buttons[kControls] = {&leanBackwardButton, &leanForwardButton, &accelerateButton,
-                                         &brakeButton};
-    return control >= 0 && control < kControls ? buttons[control] : nullptr;
+    return const_cast<QRV_GuiButton*>(std::as_const(*this).ControlButton(control));
 }
 
+const QRV_GuiButton* KeyConfigPage::ControlButton(int control) const {
+    const QRV_GuiButton* buttons[kControls] = {&leanBackwardButton, &leanForwardButton, &accelerateButton,
+                                               &brakeButton};
+    return control >= 0 && control < kControls ? buttons[control] : nullptr;
+}
 void KeyConfigPage::EnableControls(bool flag) {
     leanBackwardButton.SetEnabled(flag);
     leanForwardButton.SetEnabled(flag);
@@ -152,16 +156,15 @@ void KeyConfigPage::OnBack() {
 }
 
 bool KeyConfigPage::WaitingForKey() const {
-    const int control = choosing;
-    const QRV_GuiButton* buttons[kControls] = {&leanBackwardButton, &leanForwardButton, &accelerateButton,
-                                               &brakeButton};
-    return control >= 0 && control < kControls && !buttons[control]->enabled;
+    const QRV_GuiButton* chosen = ControlButton(choosing);
+    return chosen != nullptr && !chosen->enabled;
 }
 
 void KeyConfigPage::FocusTargets(std::vector<FocusTarget>& targets) {
     GuiMenuScreen::FocusTargets(targets);
-    if (WaitingForKey()) {
-        QRV_GuiButton* chosen = ControlButton(choosing);
+    // One read of the choice: a tap on the main thread may change it while the frame thread draws.
+    QRV_GuiButton* chosen = ControlButton(choosing);
+    if (chosen != nullptr && !chosen->enabled) {
         targets.push_back(FocusTarget{FocusIdOf(chosen), chosen->bounds, MiddleOf(chosen->bounds), chosen});
     }
 }

@@ -61,7 +61,9 @@ class KeyConfigPage : public GuiMenuScreen {
     void OnBack();
     void Choose(int control);
     void EnableControls(bool flag);
+    // The button of control 0 to 3; none for any other number.
     QRV_GuiButton* ControlButton(int control);
+    const QRV_GuiButton* ControlButton(int control) const;
     // Writes code for control into the settings, the input state's copy and the overlay's.
     void Bind(int control, int code);
 };

@@ -77,8 +77,8 @@ class GuiMenuScreen : public AnimatedGroup {
     // come back in and the hand-over would wait for their exit for ever.
     std::atomic<bool> leaving{false};
 
-    // The highlighted target's id; -1 until a key or the page's entrance places it. Keys set it on the
-    // main thread, the frame thread draws it.
+    // The highlighted target's id; -1 (the default target) until a key places it, and again from each
+    // entrance on. Keys set it on the main thread, the frame thread draws it.
     std::atomic<int> focus{-1};
 
   private:

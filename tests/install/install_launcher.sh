@@ -31,18 +31,32 @@ check() {  # check DESCRIPTION COMMAND...
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
 shared="$prefix/share/kavrok"
-launcher="$prefix/bin/kavrok"
+programs="$prefix/libexec/kavrok"
+launcher="$prefix/games/kavrok"
 check "the launcher is installed and executable" test -x "$launcher"
-check "the game folder is installed" test -x "$shared/kavrok"
+check "the game's executable is installed" test -x "$programs/kavrok"
+check "the game's data is installed" test -d "$shared/gui" -a -d "$shared/tracks"
+check "no program is installed with the data" test ! -e "$shared/kavrok" -a ! -e "$shared/kavrok-sim"
 check "the shipped settings are installed" test -f "$shared/defaults/main.cfg"
 check "the build's own main.cfg is not installed" test ! -e "$shared/main.cfg"
+for tool in kavrok-sim kavrok-solve kavrok-trackgen; do
+  check "$tool is installed" test -x "$prefix/games/$tool"
+done
+sim=$("$prefix/games/kavrok-sim" --track 1 --max-frames 40 2>&1)
+check "the installed simulator finds the tracks ($sim)" grep -q '^R frames=40 ' <<<"$sim"
 # The desktop entry starts the launcher by name and shows the installed icon, which sits in the theme folder
 # of its own size.
-desktop="$prefix/share/applications/kavrok.desktop"
+desktop="$prefix/share/applications/org.kavrok.Kavrok.desktop"
 check "the desktop entry is installed" test -f "$desktop"
 check "the desktop entry runs kavrok" grep -qx 'Exec=kavrok' "$desktop"
-check "the desktop entry names the kavrok icon" grep -qx 'Icon=kavrok' "$desktop"
-icons=("$prefix"/share/icons/hicolor/*/apps/kavrok.png)
+check "the desktop entry names the game's icon" grep -qx 'Icon=org.kavrok.Kavrok' "$desktop"
+icons=("$prefix"/share/icons/hicolor/*x*/apps/org.kavrok.Kavrok.png)
+check "the icon comes at every theme size" test ${#icons[@]} -eq 7
+check "the scalable icon is installed" test -f "$prefix/share/icons/hicolor/scalable/apps/org.kavrok.Kavrok.svg"
+check "the AppStream metadata is installed" test -f "$prefix/share/metainfo/org.kavrok.Kavrok.metainfo.xml"
+for page in kavrok kavrok-sim kavrok-solve kavrok-trackgen; do
+  check "the manual page of $page is installed" test -f "$prefix/share/man/man6/$page.6.gz"
+done
 check "the icon is installed" test -f "${icons[0]}"
 png_size() {  # WIDTHxHEIGHT from a PNG's header
   local b
@@ -50,7 +64,7 @@ png_size() {  # WIDTHxHEIGHT from a PNG's header
   echo "$(((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]))x$(((b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7]))"
 }
 for icon in "${icons[@]}"; do
-  size_dir=${icon%/apps/kavrok.png}
+  size_dir=${icon%/apps/*}
   check "$icon is as large as its theme folder says" test "$(png_size "$icon")" = "${size_dir##*/}"
 done
 check "no replay is installed" test ! -e "$shared/replay"
@@ -93,7 +107,7 @@ check_player_folder() {
   check "$own exists" test -d "$own"
   check "$own/kavrok is a copy, not a link" test -f "$own/kavrok" -a ! -L "$own/kavrok"
   check "$own/kavrok is executable" test -x "$own/kavrok"
-  check "$own/kavrok is the installed executable" cmp -s "$own/kavrok" "$shared/kavrok"
+  check "$own/kavrok is the installed executable" cmp -s "$own/kavrok" "$programs/kavrok"
   check "$own/main.cfg is a file of its own" test -f "$own/main.cfg" -a ! -L "$own/main.cfg"
   check "$own/main.cfg is writable" test -w "$own/main.cfg"
   local entry name

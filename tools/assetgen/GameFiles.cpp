@@ -1,38 +1,12 @@
 // The default settings files and the window icon.
-#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "BikeArt.h"
 #include "Context.h"
+#include "GameIcon.h"
 
 namespace assetgen {
-
-namespace {
-
-Image windowIcon(const Theme& t, int size) {
-    Canvas c(size, size);
-    cairo_t* cr = c.cr();
-    double s = size / 64.0;
-    cairo_scale(cr, s, s);
-    roundedRect(cr, 1, 1, 62, 62, 13);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    t.drawScene(cr, 64, 64, 9, 44, 40);
-    cairo_restore(cr);
-    setSource(cr, t.colour("accent_dark"));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 30, 50);
-    cairo_scale(cr, 0.62, 0.62);
-    BikeArt(t).drawBike(cr, rotated(leaningPose(0.3), -14, {0, 0}));
-    cairo_restore(cr);
-    return c.image();
-}
-
-}  // namespace
 
 void generateGameFiles(Context& ctx) {
     // main.cfg is copied from its source after checking that it holds every key the game reads.
@@ -57,7 +31,7 @@ void generateGameFiles(Context& ctx) {
         ctx.record("main.cfg");
     else
         ctx.text("main.cfg", text.str());
-    ctx.png("icon.png", windowIcon(ctx.theme(), 128), PngKind::Rgba);
+    ctx.png("icon.png", gameIcon(ctx.theme(), 128), PngKind::Rgba);
 }
 
 }  // namespace assetgen

@@ -1,6 +1,10 @@
 // Generates every data file of the game into the game folder from the sources in assets/.
 //
 //   kavrok-assetgen --assets DIR --out DIR [--thumbs DIR] [--ffmpeg PATH] [--sheets DIR] [--only STEP]
+//                   [--icons DIR]
+//
+// --icons writes the desktop's icon theme folders (hicolor/...) into DIR, beside the game folder: they are
+// installed for the desktop, not loaded by the game.
 
 #include <cstring>
 #include <functional>
@@ -9,9 +13,10 @@
 #include <vector>
 
 #include "Context.h"
+#include "GameIcon.h"
 
 int main(int argc, char** argv) {
-    std::string assets, out, thumbs, ffmpeg = "ffmpeg", sheets, only;
+    std::string assets, out, thumbs, ffmpeg = "ffmpeg", sheets, only, icons;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i];
         std::string v = argv[i + 1];
@@ -27,6 +32,8 @@ int main(int argc, char** argv) {
             sheets = v;
         else if (k == "--only")
             only = v;
+        else if (k == "--icons")
+            icons = v;
         else {
             std::cerr << "assetgen: unknown option " << k << "\n";
             return 2;
@@ -34,7 +41,7 @@ int main(int argc, char** argv) {
     }
     if (assets.empty() || out.empty()) {
         std::cerr << "usage: kavrok-assetgen --assets DIR --out DIR [--thumbs DIR] [--ffmpeg PATH] [--sheets "
-                     "DIR]\n";
+                     "DIR] [--icons DIR]\n";
         return 2;
     }
     try {
@@ -50,6 +57,8 @@ int main(int argc, char** argv) {
                 continue;
             step(ctx);
         }
+        if (!icons.empty())
+            assetgen::writeDesktopIcons(ctx.theme(), icons, "org.kavrok.Kavrok");
         if (!sheets.empty())
             assetgen::generateContactSheets(ctx, sheets);
         std::cout << "assetgen: wrote " << ctx.written().size() << " files into " << out << "\n";

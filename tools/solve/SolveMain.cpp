@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,7 +63,34 @@ bool WriteReplay(const std::string& path, const std::vector<Controls>& steps) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "Usage: kavrok-solve (--track N | --lev FILE | --mask FILE) [--config FILE] [--gravity G]\n"
+    "                    --out REPLAY [--beam N] [--max-seconds S]\n"
+    "       kavrok-solve --help | --version\n"
+    "Searches for a ride that reaches the finish without a crash and writes it as a replay, which the ride\n"
+    "simulator then proves in championship mode.\n"
+    "\n"
+    "  --track N          built-in track N (1 to 15)\n"
+    "  --lev FILE         the track a track description file names (NAME_KV.LEV)\n"
+    "  --mask FILE        a collision mask picture\n"
+    "  --config FILE      bike adjustments from this main.cfg (default: the shipped adjustments)\n"
+    "  --gravity G        gravity in pixels per step squared (default 0.16)\n"
+    "  --out REPLAY       the replay file to write\n"
+    "  --beam N           search with this beam width only (default: 16, 32, ... 1024 until a ride is "
+    "found)\n"
+    "  --max-seconds S    the longest ride to search, in seconds of ride time (default 240)\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("kavrok-solve " KAVROK_VERSION);
+        return 0;
+    }
     std::string out;
     int beam = 0;
     int maxSeconds = 240;
@@ -86,10 +114,7 @@ int main(int argc, char** argv) {
     if (!parsed.options || out.empty()) {
         std::fprintf(stderr, "kavrok-solve: %s\n",
                      out.empty() ? "--out REPLAY is needed" : parsed.error.c_str());
-        std::fprintf(
-            stderr,
-            "usage: kavrok-solve (--track N | --lev FILE | --mask FILE) [--config FILE] [--gravity G]\n"
-            "                    --out REPLAY [--beam N] [--max-seconds S]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     SimOptions options = *parsed.options;

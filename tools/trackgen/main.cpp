@@ -8,6 +8,7 @@
 // --views camera views along the track and an overview strip, for looking at a design, --texts the boxes
 // of every text the preview and the thumbnail show (for the tests that check none is cut).
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,10 +19,26 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage: kavrok-trackgen SOURCE OUTDIR BASE [--label TEXT] [--thumb FILE] [--describe FILE] [--views "
+    "DIR]\n"
+    "                       [--texts FILE]\n"
+    "       kavrok-trackgen --help | --version\n"
+    "Draws a track from its source: OUTDIR/BASE_alpha.png (collision mask), BASE_fore.png, BASE_back.jpg\n"
+    "and BASE_preview.jpg.\n"
+    "\n"
+    "  --label TEXT     the caption on the preview\n"
+    "  --thumb FILE     also write the level-choice thumbnail\n"
+    "  --describe FILE  also write OUTDIR/FILE, a track description naming the four pictures (an extra "
+    "track;\n"
+    "                   name it NAME_KV.LEV to have the game list it)\n"
+    "  --views DIR      also write camera views along the track and an overview strip into DIR\n"
+    "  --texts FILE     also write the box of every text the preview and the thumbnail show into FILE\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: kavrok-trackgen SOURCE OUTDIR BASE [--label TEXT] [--thumb FILE] [--describe FILE] "
-                 "[--views DIR] [--texts FILE]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -71,6 +88,14 @@ void WriteViews(const trackgen::TrackLayout& t, const trackgen::Image& fore, con
 
 int main(int argc, char** argv) {
     using namespace trackgen;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("kavrok-trackgen " KAVROK_VERSION);
+        return 0;
+    }
     if (argc < 4) {
         return Usage();
     }
