@@ -6,11 +6,43 @@
 # (presents no frame change for 60 s) or shows the error box. The resident memory is sampled every 5 s.
 #
 #   tools/soak.sh [--valgrind] [seconds] [game folder]     (default 120 s, build/game)
+#   tools/soak.sh --check-frame PICTURE    status 0 when the saved window picture shows the error box, else 1
 #
 # Output folder (SOAK_OUT, default build-soak/<date>): rss.csv (seconds, run, kB), kavrok-<run>.log, and a
 # summary on standard output: runs, rides, RSS at the start, after a minute and at the end of each run.
 # --valgrind runs the program under memcheck (slowly) and fails on any error memcheck reports.
 set -uo pipefail
+
+# One pixel of a picture file as "R G B", 8 bits each, whatever depth the installed ImageMagick works in.
+pixel_of() {
+    stream -map rgb -storage-type char -extract "1x1+$2+$3" "$1" - 2>/dev/null | od -An -tu1 | xargs
+}
+
+# The error box: the whole 320 x 240 picture pure blue but for its lines of text at the top. A window picture
+# holds it scaled by a whole number and centred; a pixel near the lower left and one right of the middle are
+# looked at, where no text ever is.
+shows_error_box() {
+    local size width height scale left top
+    size=$(identify -format '%w %h' "$1" 2>/dev/null) || return 1
+    read -r width height <<<"$size"
+    scale=$((width / 320 < height / 240 ? width / 320 : height / 240))
+    [ $scale -ge 1 ] || scale=1
+    left=$(((width - 320 * scale) / 2))
+    top=$(((height - 240 * scale) / 2))
+    [ "$(pixel_of "$1" $((left + 4)) $((top + 230 * scale)))" = "0 0 255" ] &&
+        [ "$(pixel_of "$1" $((left + 300 * scale)) $((top + 120 * scale)))" = "0 0 255" ]
+}
+
+if [ "${1:-}" = --check-frame ]; then
+    [ -f "${2:-}" ] || { echo "usage: soak.sh --check-frame PICTURE"; exit 2; }
+    if shows_error_box "$2"; then
+        echo "$2 shows the error box"
+        exit 0
+    fi
+    echo "$2 shows no error box"
+    exit 1
+fi
+
 valgrind=0
 if [ "${1:-}" = --valgrind ]; then
     valgrind=1
@@ -26,7 +58,7 @@ slow=1  # memcheck runs the program some five times slower: the player waits tha
 skip=77
 source "$(dirname "$0")/xvfb-session.sh"
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import stream identify; do
     command -v $tool >/dev/null || { echo "SKIPPED: $tool is not installed"; exit $skip; }
 done
 [ -x "$game/kavrok" ] || { echo "FAIL: no program at $game/kavrok"; exit 1; }
@@ -139,20 +171,11 @@ sample() {
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$kavrok_pid/status" 2>/dev/null)
     [ -n "$rss" ] || return 0  # ended: the next check of the process says how
     [ -n "$rss" ] && echo "$now,$run,$rss" >>"$out/rss.csv"
-    # The last picture of each run stays for a look when the run ends.
-    timeout 10 import -window "$window" "$out/last-$run.png" 2>/dev/null
-    # The error box: the whole screen pure blue but for its lines of text at the top.
-    local corners
-    corners=$(timeout 10 import -window "$window" -crop 1x1+$((left + 4))+$((top + 230 * scale)) txt:- 2>/dev/null |
-        grep -o '#[0-9A-F]\{6\}' | head -n1)
-    if [ "$corners" = "#0000FF" ]; then
-        local centre
-        centre=$(timeout 10 import -window "$window" -crop 1x1+$((left + 300 * scale))+$((top + 120 * scale)) txt:- \
-            2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1)
-        if [ "$centre" = "#0000FF" ]; then
-            import -window "$window" "$out/error-box.png" 2>/dev/null
-            fail "run $run shows the error box (see $out/error-box.png)"
-        fi
+    # The last picture of each run stays for a look when the run ends; it is also the one checked.
+    timeout 10 import -window "$window" "$out/last-$run.png" 2>/dev/null || return 0
+    if shows_error_box "$out/last-$run.png"; then
+        cp "$out/last-$run.png" "$out/error-box.png"
+        fail "run $run shows the error box (see $out/error-box.png)"
     fi
 }
 

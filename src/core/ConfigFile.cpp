@@ -1,16 +1,20 @@
 #include "core/ConfigFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 
 namespace {
 
@@ -30,30 +34,41 @@ std::string Cut(std::string_view s) {
     return std::string(s.substr(0, ConfigFile::kMaxTextLength));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 }  // namespace
 
-void ConfigFile::Load(std::wstring_view path) {
-    LoadFile(platform::ResolveDevicePath(path));
+ConfigFile::LoadResult ConfigFile::Load(std::wstring_view path) {
+    return LoadFile(platform::ResolveDevicePath(path));
 }
 
 bool ConfigFile::Save(std::wstring_view path) const {
     return SaveFile(platform::ResolveDevicePath(path));
 }
 
-void ConfigFile::LoadFile(const std::filesystem::path& file) {
-    File f(std::fopen(file.c_str(), "r"));
-    if (!f) {
-        return;
+ConfigFile::LoadResult ConfigFile::LoadFile(const std::filesystem::path& file) {
+    std::string text;
+    switch (platform::ReadRegularFile(file, kMaxFileSize, &text)) {
+        case platform::ReadResult::kRead:
+            break;
+        case platform::ReadResult::kMissing:
+            return LoadResult::kMissing;
+        case platform::ReadResult::kUnreadable:
+            return LoadResult::kUnreadable;
     }
-    char piece[kPieceBuffer];
-    while (std::fgets(piece, kPieceBuffer, f.get()) != nullptr) {
-        ParseLine(piece);
+    // Pieces as a line-reading call with a buffer of kPieceBuffer gives them: up to and with the line feed,
+    // at most kPieceBuffer - 1 characters, each ending at its first NUL.
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t length = std::min<std::size_t>(kPieceBuffer - 1, text.size() - at);
+        const std::size_t feed = text.find('\n', at);
+        if (feed != std::string::npos && feed - at < length) {
+            length = feed - at + 1;
+        }
+        std::string piece = text.substr(at, length);
+        piece.resize(std::min(piece.size(), piece.find('\0')));
+        ParseLine(std::move(piece));
+        at += length;
     }
+    return LoadResult::kRead;
 }
 
 void ConfigFile::ParseLine(std::string line) {
@@ -79,36 +94,34 @@ void ConfigFile::ParseLine(std::string line) {
 }
 
 bool ConfigFile::SaveFile(const std::filesystem::path& file) const {
+    const std::filesystem::path target = platform::ReplacementTarget(file);
     // The file is replaced by a rename, which the folder allows even when the file itself is read-only: a
     // file the player may not write is left alone, as opening it for writing would.
-    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
         return false;
     }
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        File f(std::fopen(temporary.c_str(), "w"));
-        if (!f) {
-            return false;
-        }
-        bool ok = true;
-        for (const Entry& e : entries_) {
-            ok = ok && std::fprintf(f.get(), "%s = %s\n", e.key.c_str(), e.value.c_str()) >= 0;
-        }
-        ok = ok && std::fflush(f.get()) == 0 && ::fsync(::fileno(f.get())) == 0;
-        ok = std::fclose(f.release()) == 0 && ok;
-        if (!ok) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::remove(temporary.c_str());
+    std::filesystem::path temporary;
+    platform::Descriptor fd(platform::CreateTemporaryBeside(target, &temporary));
+    if (fd.Get() < 0) {
         return false;
     }
-    return true;
+    std::string text;
+    for (const Entry& e : entries_) {
+        text += e.key + " = " + e.value + "\n";
+    }
+    bool ok = platform::WriteAll(fd.Get(), text.data(), text.size());
+    if (exists) {
+        ok = ok && ::fchmod(fd.Get(), old.st_mode & 07777) == 0;  // the player's file keeps its mode
+    }
+    ok = ok && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+    }
+    return ok;
 }
 
 const char* ConfigFile::Get(std::string_view key) const {

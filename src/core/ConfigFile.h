@@ -22,17 +22,28 @@ class ConfigFile {
     ConfigFile() = default;
     virtual ~ConfigFile() = default;
 
+    static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;  // bytes read at most; the rest is ignored
+
+    enum class LoadResult {
+        kRead,        // read (it may have held no entry)
+        kMissing,     // no such file
+        kUnreadable,  // there is something by that name, but not a regular file that could be read
+    };
+
     // Device paths: relative, or from the device root "\", both beside the executable. Loading appends to the
-    // entries already held; a file that cannot be read changes nothing.
-    void Load(std::wstring_view path);
-    // Replaces the file as a whole: the entries go to a temporary file in the same folder, which is flushed
-    // to disk and renamed over the old file, so a failure part-way leaves the old file as it was. Returns
-    // false (and leaves the old file) when the file cannot be written.
-    bool Save(std::wstring_view path) const;
+    // entries already held; a file that cannot be read changes nothing. Only a regular file is read (a FIFO,
+    // a device or a folder is refused without blocking), and only its first kMaxFileSize bytes.
+    LoadResult Load(std::wstring_view path);
+    // Replaces the file as a whole: the entries go to a new temporary file of a unique name in the same
+    // folder (created afresh: never an existing file or a link), which is flushed to disk and renamed over
+    // the old file, so a failure part-way leaves the old file as it was. When the file is a symbolic link,
+    // its target is replaced and the link stays. Returns false (and leaves the old file) when the file cannot
+    // be written.
+    [[nodiscard]] bool Save(std::wstring_view path) const;
 
     // The same on host paths.
-    void LoadFile(const std::filesystem::path& file);
-    bool SaveFile(const std::filesystem::path& file) const;
+    LoadResult LoadFile(const std::filesystem::path& file);
+    [[nodiscard]] bool SaveFile(const std::filesystem::path& file) const;
 
     // The value of the first entry with this key, or nullptr.
     const char* Get(std::string_view key) const;

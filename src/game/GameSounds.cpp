@@ -52,7 +52,12 @@ void GameSounds::Free() {
 
 void GameSounds::StartEngine() {
     Hold hold(lock);
-    Load();
+    // Loaded once: a replay of many restarts starts the engine at every one of them.
+    if (idle.IsLoaded()) {
+        StopVoices();
+    } else {
+        Load();
+    }
     engineState = kIdling;
     engineVoice = AsVoice(idle.Play(1));
 }

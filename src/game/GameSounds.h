@@ -32,7 +32,8 @@ class GameSounds : public RideSounds {
     void Load() override;
     // Stops this object's voices and releases the samples.
     void Free() override;
-    // Reloads the samples and starts the idle loop on a new voice.
+    // Stops this object's voices, loads the samples unless they are loaded, and starts the idle loop on a
+    // new voice.
     void StartEngine() override;
     void StopEngine() override;
     // The throttle of the step: only the last one before a frame's Update counts.

@@ -51,8 +51,33 @@ void GameWorld::EndRide() {
 void GameWorld::PlaceAt(int x) {
     tuning = settings.Tuning();
     ResetModel(x);
-    for (int i = 0; i < kSettlingSteps; ++i) {
-        Step(true);
+    owedSettling.push_back(kSettlingSteps);
+    if (owedSettling.size() == 1) {
+        Settle();
+    }
+    // Otherwise this placement came from a settling step of another one: Settle, running that step, runs
+    // this placement's steps next.
+}
+
+// The settling steps of every pending placement, in the order nested calls would run them: a placement made
+// during a settling step (a restart taken there) runs all of its own steps before that step returns, and
+// the placement it interrupted goes on with the steps it still owes. The step that made a placement
+// returns when that placement has settled.
+void GameWorld::Settle() {
+    while (!owedSettling.empty()) {
+        if (owedSettling.back() == 0) {
+            owedSettling.pop_back();
+            if (!owedSettling.empty()) {
+                StepReturned();  // the settling step whose placement has now settled
+            }
+            continue;
+        }
+        --owedSettling.back();
+        const std::size_t pending = owedSettling.size();
+        StepOnce(true);
+        if (owedSettling.size() == pending) {
+            StepReturned();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "game/GameSounds.h"
 #include "game/RideRenderer.h"
@@ -73,6 +74,10 @@ class GameWorld : public BikeModel {
 
   private:
     void StepOnce(bool force);
+    void Settle();
+
+    // The settling steps each pending placement still owes, the latest placement last.
+    std::vector<int> owedSettling;
 
     Replay* recorder;
     RideSounds* soundSink = &sounds;

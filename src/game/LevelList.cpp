@@ -3,6 +3,9 @@
 #include <cwctype>
 
 #include "core/ConfigFile.h"
+#include "core/Warning.h"
+#include "physics/Track.h"
+#include "platform/ImageCodec.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "toolkit/ImageLoader.h"
@@ -17,6 +20,11 @@ std::wstring Widen(const char* text) {
     return text == nullptr ? std::wstring() : platform::Widen(text);
 }
 
+// The host's name of a device path, for the lines on standard error.
+std::string HostPath(const std::wstring& path) {
+    return platform::ResolveDevicePath(path).string();
+}
+
 // Texts longer than a record's field are cut to its 127 characters.
 void SetText(wchar_t (&field)[TrackRecord::kTextLength], const std::wstring& text) {
     TrackFiles::CopyText(field, text);
@@ -26,7 +34,8 @@ void SetText(wchar_t (&field)[TrackRecord::kTextLength], const std::wstring& tex
 
 void LevelList::Load() {
     ConfigFile config;
-    config.Load(configPath);
+    // Unreadable: Settings says so; the progress held here is not the player's and is never saved.
+    keepFile = config.Load(configPath) == ConfigFile::LoadResult::kUnreadable;
     level = config.GetInt("level");
     moon = config.GetInt("moon");
     if (moon != 0) {
@@ -36,11 +45,21 @@ void LevelList::Load() {
 }
 
 void LevelList::Save() {
+    if (keepFile) {
+        return;
+    }
     ConfigFile config;
-    config.Load(configPath);
-    config.SetInt("level", level);
-    config.SetInt("moon", moon);
-    config.Save(configPath);
+    bool saved = config.Load(configPath) != ConfigFile::LoadResult::kUnreadable;
+    if (saved) {
+        config.SetInt("level", level);
+        config.SetInt("moon", moon);
+        saved = config.Save(configPath);
+    }
+    if (!saved && !saveFailureSaid) {
+        saveFailureSaid = true;
+        Warn("cannot save the championship progress in " + platform::ResolveDevicePath(configPath).string() +
+             "; it is kept for the next try");
+    }
 }
 
 void LevelList::Scan(const std::wstring& folder) {
@@ -62,17 +81,65 @@ void LevelList::Scan(const std::wstring& folder) {
         for (wchar_t& c : upper) {
             c = static_cast<wchar_t>(std::towupper(c));
         }
-        if (upper.find(L"_KV.LEV") != std::wstring::npos) {
-            AddTrack(prefix, upper);
+        if (upper.find(L"_KV.LEV") == std::wstring::npos) {
+            continue;
+        }
+        ConfigFile description;
+        const bool read = description.Load(prefix + upper) == ConfigFile::LoadResult::kRead;
+        if (!read) {
+            Warn(HostPath(prefix + upper) + ": cannot read the track description; the track is left out");
+        } else if (Usable(prefix + upper, description, prefix)) {
+            Append(prefix, upper, description);
         }
     }
     search.Close();
 }
 
+bool LevelList::Usable(const std::wstring& file, const ConfigFile& description,
+                       const std::wstring& folder) const {
+    struct Picture {
+        const char* key;
+        int maxWidth;
+        int maxHeight;
+    };
+    const Picture pictures[] = {
+        {"preview", kPreviewWidth, kPreviewHeight},
+        {"fore", Track::kMaxWidth, Track::kMaxHeight},
+        {"back", Track::kMaxWidth, Track::kMaxHeight},
+        {"alpha", Track::kMaxWidth, Track::kMaxHeight},
+    };
+    for (const Picture& picture : pictures) {
+        const char* name = description.Get(picture.key);
+        std::string why;
+        int width = 0;
+        int height = 0;
+        if (name == nullptr || *name == '\0') {
+            why = std::string("names no ") + picture.key + " picture";
+        } else if (!platform::ReadImageSize(platform::ResolveDevicePath(folder + Widen(name)), &width,
+                                            &height)) {
+            why = std::string("its ") + picture.key + " picture " + name + " is missing or not a picture";
+        } else if (width > picture.maxWidth || height > picture.maxHeight) {
+            why = std::string("its ") + picture.key + " picture " + name + " is " + std::to_string(width) +
+                  " x " + std::to_string(height) + ", more than " + std::to_string(picture.maxWidth) + " x " +
+                  std::to_string(picture.maxHeight);
+        }
+        if (!why.empty()) {
+            Warn(HostPath(file) + ": " + why + "; the track is left out");
+            return false;
+        }
+    }
+    return true;
+}
+
 void LevelList::AddTrack(const std::wstring& folder, const std::wstring& fileName) {
-    TrackRecord record;
     ConfigFile description;
     description.Load(folder + fileName);
+    Append(folder, fileName, description);
+}
+
+void LevelList::Append(const std::wstring& folder, const std::wstring& fileName,
+                       const ConfigFile& description) {
+    TrackRecord record;
     SetText(record.alphaPath, folder + Widen(description.Get("alpha")));
     SetText(record.forePath, folder + Widen(description.Get("fore")));
     SetText(record.backPath, folder + Widen(description.Get("back")));
@@ -109,18 +176,39 @@ void LevelList::UnlockSecret() {
     moon = 1;
     AddTrack(kSecretFolder, kSecretFile);
     Save();
-    TrackRecord& secret = extraTracks.back();
-    imageLoader.LoadImage(secret.preview, secret.previewPath, false);
 }
 
-void LevelList::LoadPreviews() {
-    for (TrackRecord& record : extraTracks) {
-        imageLoader.LoadImage(record.preview, record.previewPath, false);
+const CGapiSurface& LevelList::Preview(std::size_t index) {
+    TrackRecord& record = extraTracks[index];
+    if (previewFailed.size() < extraTracks.size()) {
+        previewFailed.resize(extraTracks.size(), false);
     }
+    if (record.preview.IsEmpty() && !previewFailed[index] && record.previewPath[0] != L'\0') {
+        if (record.lowGravity) {
+            imageLoader.LoadImage(record.preview, record.previewPath, false);  // the game's own
+        } else if (FAILED(record.preview.CreateSurface(record.previewPath))) {
+            Warn(HostPath(record.previewPath) + ": the preview cannot be decoded");
+        }
+        previewFailed[index] = record.preview.IsEmpty();
+    }
+    // The most recent last; the oldest beyond the cache's size goes.
+    std::erase(decodedPreviews, index);
+    if (!record.preview.IsEmpty()) {
+        decodedPreviews.push_back(index);
+    }
+    if (decodedPreviews.size() > kPreviewCache) {
+        TrackRecord& oldest = extraTracks[decodedPreviews.front()];
+        imageLoader.FreeImage(oldest.preview, oldest.previewPath);
+        decodedPreviews.erase(decodedPreviews.begin());
+    }
+    return record.preview;
 }
 
 void LevelList::FreePreviews() {
     for (TrackRecord& record : extraTracks) {
-        imageLoader.FreeImage(record.preview, record.previewPath);
+        if (!record.preview.IsEmpty()) {
+            imageLoader.FreeImage(record.preview, record.previewPath);
+        }
     }
+    decodedPreviews.clear();
 }

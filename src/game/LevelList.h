@@ -1,10 +1,14 @@
 #pragma once
 // Championship progress, the secret track and the extra tracks found on the device.
 
+#include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "game/TrackRecord.h"
+
+class ConfigFile;
 
 class LevelList {
   public:
@@ -16,14 +20,27 @@ class LevelList {
     LevelList(const LevelList&) = delete;
     LevelList& operator=(const LevelList&) = delete;
 
+    // What an extra track's pictures may measure (their headers say it before anything is decoded).
+    static constexpr int kPreviewWidth = 320;
+    static constexpr int kPreviewHeight = 168;
+    // Previews kept decoded at once; the one shown longest ago goes first.
+    static constexpr std::size_t kPreviewCache = 8;
+
     // Reads "level" and "moon" from main.cfg, puts the secret track first when it is unlocked, then
     // scans the whole device for extra tracks.
     void Load();
-    // Writes "level" and "moon" into main.cfg; its other keys survive.
+    // Writes "level" and "moon" into main.cfg; its other keys survive. A main.cfg that could not be read at
+    // Load is never written over; a failed save is said on standard error once a run, and the values stay
+    // for the next save.
     void Save();
-    void LoadPreviews();
+    // The preview of extra track index, decoded when it is first asked for (at most kPreviewCache stay
+    // decoded). The secret track's preview is the game's own and reports through the image loader; another
+    // track's preview that fails to decode is said on standard error once and stays empty.
+    const CGapiSurface& Preview(std::size_t index);
     void FreePreviews();
-    // Adds every file below folder whose upper-cased name contains "_KV.LEV", depth first.
+    // Adds every file below folder whose upper-cased name contains "_KV.LEV", depth first. A file whose
+    // description cannot be read, or whose preview or track pictures are missing, not pictures or larger
+    // than the game can use, is left out with one line on standard error.
     void Scan(const std::wstring& folder);
     // Reads one track description file and appends its record; image paths become folder + value.
     void AddTrack(const std::wstring& folder, const std::wstring& fileName);
@@ -40,6 +57,16 @@ class LevelList {
     std::deque<TrackRecord> extraTracks;
     int moon = 0;
     std::wstring configPath = L"main.cfg";  // device path of the progress file
+
+  private:
+    // Checks a found description and its pictures; false (after saying why) when the track is left out.
+    bool Usable(const std::wstring& file, const ConfigFile& description, const std::wstring& folder) const;
+    void Append(const std::wstring& folder, const std::wstring& fileName, const ConfigFile& description);
+
+    std::vector<std::size_t> decodedPreviews;  // indices, the one shown last at the end
+    std::vector<bool> previewFailed;           // by index: decoding was tried and failed
+    bool keepFile = false;                     // main.cfg could not be read at Load
+    bool saveFailureSaid = false;
 };
 
 // The program's level list, one for the whole run.

@@ -1,15 +1,29 @@
 #include "game/Replay.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #include <utility>
 
+#include "core/Warning.h"
 #include "game/InputState.h"
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
+
+namespace {
+
+constexpr std::size_t kFlushBytes = 4096;  // written to the file in pieces of about this much
+
+}  // namespace
 
 Replay::Replay() = default;
 
 Replay::Replay(std::filesystem::path file_) : path(std::move(file_)) {}
 
-Replay::~Replay() = default;
+Replay::~Replay() {
+    FinishFile();
+}
 
 std::filesystem::path Replay::File() const {
     if (path.empty()) {
@@ -24,6 +38,7 @@ void Replay::UseFile(std::filesystem::path file_) {
 }
 
 void Replay::Start(bool playback) {
+    FinishFile();
     restartMarker = false;
     ended = false;
     accelerate = false;
@@ -31,18 +46,31 @@ void Replay::Start(bool playback) {
     leanBackward = false;
     leanForward = false;
     written = {};
-    file.reset();
     recording = !playback;
-    const std::filesystem::path where = File();
     if (playback) {
-        file.reset(std::fopen(where.c_str(), "rb"));
+        if (!playFromMemory) {
+            std::string bytes;
+            platform::ReadRegularFile(File(), kMaxFileSize, &bytes);
+            records.assign(bytes.begin(), bytes.end());
+        }
+        readAt = 0;
         ReadRecord();
         // Records with gap 0 at the very start (a restart or quit before the first step) belong to the start
         // itself: counting down from 0 would never reach 0 again and the whole ride would be lost.
         ApplyPending();
     } else {
-        file.reset(std::fopen(where.c_str(), "wb"));
+        records.clear();
+        flushed = 0;
+        playFromMemory = memoryOnly;
+        writeFailed = false;
         stepCount = 0;
+        if (!memoryOnly) {
+            target = platform::ReplacementTarget(File());
+            fileFd = platform::CreateTemporaryBeside(target, &temporary);
+            if (fileFd < 0) {
+                ReportFailure();
+            }
+        }
     }
 }
 
@@ -93,17 +121,52 @@ void Replay::Rewind() {
 }
 
 void Replay::Close() {
-    file.reset();
+    FinishFile();
 }
 
 void Replay::WriteRecord(int code) {
-    if (file) {
-        const unsigned char record[3] = {static_cast<unsigned char>((stepCount >> 8) & 0xFF),
-                                         static_cast<unsigned char>(stepCount & 0xFF),
-                                         static_cast<unsigned char>(code)};
-        std::fwrite(record, 1, sizeof record, file.get());
-    }
+    records.push_back(static_cast<unsigned char>((stepCount >> 8) & 0xFF));
+    records.push_back(static_cast<unsigned char>(stepCount & 0xFF));
+    records.push_back(static_cast<unsigned char>(code));
     stepCount = 0;
+    if (records.size() - flushed >= kFlushBytes) {
+        Flush();
+    }
+}
+
+void Replay::Flush() {
+    if (fileFd < 0 || writeFailed) {
+        return;
+    }
+    if (!platform::WriteAll(fileFd, records.data() + flushed, records.size() - flushed)) {
+        ReportFailure();
+        return;
+    }
+    flushed = records.size();
+}
+
+void Replay::FinishFile() {
+    if (fileFd < 0) {
+        return;
+    }
+    Flush();
+    bool ok = !writeFailed && ::fsync(fileFd) == 0;
+    ok = ::close(fileFd) == 0 && ok;
+    fileFd = -1;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        ReportFailure();
+    }
+}
+
+void Replay::ReportFailure() {
+    writeFailed = true;
+    playFromMemory = true;  // the file holds an older ride, or nothing
+    if (!failureSaid) {
+        failureSaid = true;
+        Warn("cannot save the replay in " + target.string() + "; View replay plays the ride from memory");
+    }
 }
 
 void Replay::RecordChange(bool now, bool& writtenState, int code) {
@@ -113,10 +176,10 @@ void Replay::RecordChange(bool now, bool& writtenState, int code) {
     }
 }
 
-// Past the end of the file every byte reads as EOF (-1): the gap becomes -257 and the code -1, which applies
-// nothing, and the countdown never reaches 0 again. A file that could not be opened reads the same way.
+// Past the end of the records every byte reads as EOF (-1): the gap becomes -257 and the code -1, which
+// applies nothing, and the countdown never reaches 0 again. A file that could not be read reads the same way.
 int Replay::ReadByte() {
-    return file ? std::fgetc(file.get()) : EOF;
+    return readAt < records.size() ? records[readAt++] : EOF;
 }
 
 void Replay::ReadRecord() {

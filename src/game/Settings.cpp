@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/ConfigFile.h"
+#include "core/Warning.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -73,7 +74,8 @@ Settings::Settings(std::wstring configPath_, std::wstring defaultsPath_)
         ConfigFile shipped;
         shipped.Load(defaultsPath);
         if (!shipped.Entries().empty()) {
-            shipped.Save(configPath);
+            // A copy that cannot be written leaves the shipped settings read from where they are.
+            [[maybe_unused]] const bool copied = shipped.Save(configPath);
             Load(shipped);
             return;
         }
@@ -95,7 +97,11 @@ void Settings::UseFile(std::wstring path) {
 
 void Settings::Load() {
     ConfigFile file;
-    file.Load(configPath);
+    keepFile = file.Load(configPath) == ConfigFile::LoadResult::kUnreadable;
+    if (keepFile) {
+        Warn("cannot read " + platform::ResolveDevicePath(configPath).string() +
+             "; the settings and the championship progress will not be saved in this run");
+    }
     Load(file);
 }
 
@@ -106,10 +112,21 @@ void Settings::Load(const ConfigFile& file) {
 }
 
 void Settings::Save() const {
+    if (keepFile) {
+        return;
+    }
     ConfigFile file;
-    file.Load(configPath);
-    Save(file);
-    file.Save(configPath);
+    // Unreadable now: writing the store would lose the keys it could not read.
+    bool saved = file.Load(configPath) != ConfigFile::LoadResult::kUnreadable;
+    if (saved) {
+        Save(file);
+        saved = file.Save(configPath);
+    }
+    if (!saved && !saveFailureSaid) {
+        saveFailureSaid = true;
+        Warn("cannot save the settings in " + platform::ResolveDevicePath(configPath).string() +
+             "; they are kept for the next try");
+    }
 }
 
 void Settings::Save(ConfigFile& file) const {

@@ -18,7 +18,9 @@ class Settings {
                       std::wstring defaultsPath = L"defaults/main.cfg");
     virtual ~Settings() = default;
 
-    // Reads the fifteen keys. Flags keep the low byte of the integer read.
+    // Reads the fifteen keys. Flags keep the low byte of the integer read. A main.cfg that is there but
+    // cannot be read (no permission, not a regular file) is said on standard error, and no save replaces it
+    // until a later Load reads it.
     void Load();
     // The same from a store already read (the ride simulator's --config file).
     void Load(const ConfigFile& file);
@@ -26,7 +28,8 @@ class Settings {
     // that keep their own).
     void UseFile(std::wstring path);
     // Writes the fifteen keys into the file, keeping every other key (the championship's "level" and "moon")
-    // with its value and position. Reals are written with six decimals.
+    // with its value and position. Reals are written with six decimals. A save that fails (a read-only
+    // folder, a full disk) is said on standard error once a run; the values stay here for the next save.
     void Save() const;
     // The same into a store already read; the caller writes it.
     void Save(ConfigFile& file) const;
@@ -77,6 +80,9 @@ class Settings {
   private:
     // True when there is no file at all under configPath (not even a link).
     bool ConfigMissing() const;
+
+    bool keepFile = false;  // main.cfg could not be read: the values held are not the player's
+    mutable bool saveFailureSaid = false;
 };
 
 // The program's settings, one for the whole run (defined with the program's other global objects).

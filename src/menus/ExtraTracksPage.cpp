@@ -52,7 +52,10 @@ void ExtraTracksPage::ShowPreview(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= levelList.extraTracks.size()) {
         return;
     }
-    background.BltFast(0, 0, &levelList.extraTracks[index].preview, nullptr, 0, nullptr);
+    const CGapiSurface& preview = levelList.Preview(static_cast<std::size_t>(index));
+    if (!preview.IsEmpty()) {
+        background.BltFast(0, 0, &preview, nullptr, 0, nullptr);
+    }
 }
 
 void ExtraTracksPage::DrawOverlay(CGapiSurface& surface) {

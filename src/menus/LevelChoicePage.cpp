@@ -28,7 +28,7 @@ LevelChoicePage::LevelChoicePage() {
 }
 
 void LevelChoicePage::Load() {
-    levelList.LoadPreviews();
+    // The extra tracks' previews are decoded when the browser first shows each.
     LoadBackground(L"gui/levelchoice.png", true);
     header.LoadHeader(L"gui/levelchoice_header.png");
     // The font goes through the kit directly: without it the texts are simply not drawn, no error box.

@@ -5,7 +5,9 @@
 
 #include "app/ErrorReporter.h"
 #include "physics/Camera.h"
+#include "platform/ImageCodec.h"
 #include "platform/LogicalScreen.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ void Track::Load(const TrackFiles& record) {
     }
 
     // The collision mask is read as loaded (never dithered): its blue channel is the grip.
-    loader_->LoadImage(maskLayer, alphaPath, false);
+    LoadLayer(maskLayer, alphaPath, false);
     const int width = static_cast<int>(maskLayer.GetWidth());
     const int height = static_cast<int>(maskLayer.GetHeight());
     camera.worldWidth = width;
@@ -80,9 +82,21 @@ void Track::Load(const TrackFiles& record) {
     }
     loader_->FreeImage(maskLayer, L"collision_track");
 
-    loader_->LoadImage(backgroundLayer, backPath, builtIn);
-    loader_->LoadImage(visibleLayer, forePath, false);
+    LoadLayer(backgroundLayer, backPath, builtIn);
+    LoadLayer(visibleLayer, forePath, false);
     visibleLayer.SetColorKey(GAPI_COLORKEY);
+}
+
+void Track::LoadLayer(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) {
+    int width = 0;
+    int height = 0;
+    if (platform::ReadImageSize(platform::ResolveDevicePath(std::wstring_view(path)), &width, &height) &&
+        (width > kMaxWidth || height > kMaxHeight)) {
+        surface.CreateSurface(0, 0, 0);
+        errorReporter.ReportLoad(E_OUTOFMEMORY, path);  // as the kit says of pictures beyond its largest side
+        return;
+    }
+    loader_->LoadImage(surface, path, ditherAllowed);
 }
 
 void Track::Unload() {

@@ -17,6 +17,12 @@ class TrackImageLoader {
 
 class Track : public TrackColumns {
   public:
+    // The largest track picture (each of the three layers) the game takes; its header is read first, and a
+    // picture claiming more is reported as out of memory, as the kit reports larger ones, without being
+    // decoded.
+    static constexpr int kMaxWidth = 16384;
+    static constexpr int kMaxHeight = 4096;
+
     Track();
     ~Track() override;
     Track(const Track&) = delete;
@@ -40,5 +46,8 @@ class Track : public TrackColumns {
     CGapiSurface maskLayer;  // holds the mask only while a track is being loaded
 
   private:
+    // The loader's load, unless the picture's header claims more than kMaxWidth x kMaxHeight.
+    void LoadLayer(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed);
+
     TrackImageLoader* loader_;
 };

@@ -186,6 +186,25 @@ struct RowsOf565 {
 
 }  // namespace
 
+bool ReadImageSize(const std::filesystem::path& file, int* width, int* height) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> head(kHeaderBytes);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    std::uint64_t w = 0;
+    std::uint64_t h = 0;
+    if (!ClaimedSize(head.data(), static_cast<std::size_t>(in.gcount()), &w, &h) || w == 0 || h == 0 ||
+        w > INT32_MAX || h > INT32_MAX) {
+        return false;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
 DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image) {
     std::vector<std::uint8_t> bytes;
     if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok) {

@@ -17,6 +17,11 @@ struct DecodedImage {
 enum class DecodeResult { Ok, NotFound, Invalid, OutOfMemory };
 
 DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image);
+
+// The size a PNG, JPEG or BMP file's header claims, read without decoding the picture: false when the file
+// is not a regular file, or its first kHeaderBytes do not say.
+constexpr std::size_t kHeaderBytes = 64 * 1024;
+bool ReadImageSize(const std::filesystem::path& file, int* width, int* height);
 DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage* image);
 
 // Decoding straight into 5-6-5 pixels: the upper 5, 6 and 5 bits of each channel, alpha dropped. The target

@@ -51,9 +51,27 @@ int OpenLockFile(const std::string& name) {
     return ::open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
 
+int OpenFolderLock(const std::filesystem::path& file) {
+    if (file.empty()) {
+        return -1;
+    }
+    return ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Whether the lock on the file open as fd is held by another open file (our own holder's included).
+bool LockedElsewhere(int fd) {
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 }  // namespace
 
-SingleInstance::SingleInstance(std::string name) : name_(std::move(name)) {}
+SingleInstance::SingleInstance(std::string name, std::filesystem::path folderLock)
+    : name_(std::move(name)), folderLock_(std::move(folderLock)) {}
 
 SingleInstance::~SingleInstance() {
     Release();
@@ -86,7 +104,14 @@ bool SingleInstance::Acquire() {
         ::close(fd);
         return false;
     }
+    const int folderFd = OpenFolderLock(folderLock_);
+    if (folderFd >= 0 && ::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(folderFd);
+        ::close(fd);
+        return false;  // a copy with another runtime folder plays from this game folder
+    }
     lockFd_ = fd;
+    folderFd_ = folderFd;
     sockaddr_un address;
     if (SocketAddress(name_, &address)) {
         ::unlink(address.sun_path);  // a socket left by a copy that crashed
@@ -137,18 +162,16 @@ void SingleInstance::Release() {
         ::close(lockFd_);
         lockFd_ = -1;
     }
+    if (folderFd_ >= 0) {
+        ::close(folderFd_);
+        folderFd_ = -1;
+    }
 }
 
-bool SingleInstance::IsHeldElsewhere(const std::string& name) {
-    const int fd = OpenLockFile(name);
-    if (fd < 0) {
-        return false;
-    }
-    // flock locks belong to the open file: our own holder's lock blocks this descriptor too, so callers check
-    // their own instance first.
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
+bool SingleInstance::IsHeldElsewhere(const std::string& name, const std::filesystem::path& folderLock) {
+    // flock locks belong to the open file: our own holder's lock blocks a new descriptor too, so callers
+    // check their own instance first.
+    return LockedElsewhere(OpenLockFile(name)) || LockedElsewhere(OpenFolderLock(folderLock));
 }
 
 bool SingleInstance::AskHolderToRaise(const std::string& name) {

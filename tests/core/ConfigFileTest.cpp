@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Paths.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -157,20 +166,103 @@ TEST_F(ConfigFileTest, LongKeysAreCutOnSetAndGet) {
     EXPECT_EQ(file.Entries()[0].key.size(), 63u);
 }
 
+// What is left in the test's folder but the files named.
+std::vector<std::string> Leftovers(const fs::path& folder, std::vector<std::string> expected) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldFile) {
     Write("level = 3\n");
     ConfigFile file;
     file.Set("level", "4");
-    // The temporary file cannot be created (a folder is in its way): the old file stays whole.
-    fs::create_directory(folder / "test.cfg.tmp");
-    EXPECT_FALSE(file.Save(kPath));
+    file.Set("name", std::string(60, 'x'));
+    // A write that does not fit (a file size limit of 8 bytes stands for a full disk), in a child: the old
+    // file stays whole and no temporary file is left.
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(file.Save(kPath) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save said it succeeded";
     EXPECT_EQ(Read(), "level = 3\n");
-    fs::remove(folder / "test.cfg.tmp");
+    EXPECT_EQ(Leftovers(folder, {"test.cfg"}), std::vector<std::string>{});
     // Into a folder that does not exist nothing is written.
     EXPECT_FALSE(file.Save(L"ConfigFileTest.tmp\\no\\such.cfg"));
     EXPECT_FALSE(fs::exists(folder / "no"));
     ASSERT_TRUE(file.Save(kPath));
-    EXPECT_EQ(Read(), "level = 4\n");
+    EXPECT_EQ(Read(), "level = 4\nname = " + std::string(60, 'x') + "\n");
+}
+
+// A link planted where a temporary file could be, leading out of the folder, is neither followed nor
+// replaced; a file that is a link (kept in a dotfiles folder) is replaced at its target and stays a link.
+TEST_F(ConfigFileTest, SaveNeverWritesThroughAPlantedLinkAndKeepsALinkedFile) {
+    const fs::path outside = folder / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "victim", std::ios::binary) << "untouched\n";
+    for (const char* planted : {"test.cfg.tmp", "test.cfg.tmp-1-0"}) {
+        fs::create_symlink(outside / "victim", folder / planted);
+    }
+    ConfigFile file = Loaded("a = 1\n");
+    file.Set("a", "2");
+    ASSERT_TRUE(file.Save(kPath));
+    EXPECT_EQ(Read(), "a = 2\n");
+    EXPECT_FALSE(fs::is_symlink(folder / "test.cfg"));
+    std::ifstream victim(outside / "victim", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "untouched\n");
+    EXPECT_EQ(Leftovers(folder, {"test.cfg", "outside", "test.cfg.tmp", "test.cfg.tmp-1-0"}),
+              std::vector<std::string>{});
+
+    fs::create_directories(folder / "dotfiles");
+    std::ofstream(folder / "dotfiles" / "kept.cfg", std::ios::binary) << "b = 1\n";
+    fs::remove(folder / "test.cfg");
+    fs::create_symlink("dotfiles/kept.cfg", folder / "test.cfg");
+    ConfigFile linked;
+    linked.Load(kPath);
+    linked.Set("b", "5");
+    ASSERT_TRUE(linked.Save(kPath));
+    EXPECT_TRUE(fs::is_symlink(folder / "test.cfg"));
+    EXPECT_EQ(Read(), "b = 5\n");
+    EXPECT_EQ(Leftovers(folder / "dotfiles", {"kept.cfg"}), std::vector<std::string>{});
+}
+
+// Only a regular file is read, and nothing waits: a FIFO without a writer, a link to an endless device and
+// a folder are refused at once; what was missing and what was refused are told apart.
+TEST_F(ConfigFileTest, OnlyRegularFilesAreReadAndNothingBlocks) {
+    ASSERT_EQ(::mkfifo((folder / "fifo.cfg").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.cfg");
+    fs::create_directories(folder / "folder.cfg");
+    Write("a = 1\n");
+    struct Case {
+        const wchar_t* path;
+        ConfigFile::LoadResult result;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {L"ConfigFileTest.tmp\\fifo.cfg", ConfigFile::LoadResult::kUnreadable, 0},
+        {L"ConfigFileTest.tmp\\zero.cfg", ConfigFile::LoadResult::kUnreadable, 0},
+        {L"ConfigFileTest.tmp\\folder.cfg", ConfigFile::LoadResult::kUnreadable, 0},
+        {L"ConfigFileTest.tmp\\missing.cfg", ConfigFile::LoadResult::kMissing, 0},
+        {kPath, ConfigFile::LoadResult::kRead, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::Narrow(c.path));
+        ConfigFile file;
+        EXPECT_EQ(file.Load(c.path), c.result);
+        EXPECT_EQ(file.Entries().size(), c.entries);
+    }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class GameFlowTest : public ::testing::Test {
             ConfigFile progress;
             progress.LoadFile(platform::ExecutableFolder() / "flow-main.cfg");
             progress.SetInt("level", startLevel);
-            progress.SaveFile(platform::ExecutableFolder() / "flow-main.cfg");
+            ASSERT_TRUE(progress.SaveFile(platform::ExecutableFolder() / "flow-main.cfg"));
         }
         settings.Load();
         levelList.configPath = L"flow-main.cfg";

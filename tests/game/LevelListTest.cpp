@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "sound/SoundManager.h"
+#include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
 namespace {
@@ -28,6 +30,14 @@ std::string Description(const std::string& name) {
     return "fore = " + name + "_fore.png\nback = " + name + "_back.jpg\nalpha = " + name +
            "_alpha.png\npreview = " + name + "_preview.jpg\ntip1 = first tip of " + name +
            "\ntip2 = second tip\n";
+}
+
+// The four pictures a description of Description(name) names, small, the preview of the largest size.
+void WritePictures(const fs::path& folder, const std::string& name) {
+    for (const char* layer : {"_fore.png", "_back.jpg", "_alpha.png"}) {
+        ASSERT_TRUE(fixture::WritePicture(folder / (name + layer), 16, 8));
+    }
+    ASSERT_TRUE(fixture::WritePicture(folder / (name + "_preview.jpg"), 320, 168));
 }
 
 // Files beside the test program (the device root), each test with names of its own.
@@ -95,6 +105,10 @@ TEST_F(LevelListTest, ScanFindsDescriptionsInNestedFoldersWhateverTheirCase) {
     WriteText(root / scanFolder / "Lake_Kv.Level", Description("lake"));
     WriteText(root / scanFolder / "notes_kv.txt", Description("notes"));
     WriteText(root / scanFolder / "deep" / "readme.txt", "nothing = here\n");
+    for (const auto& [folder, name] : {std::pair{root / scanFolder / "deep" / "nested", std::string("hill")},
+                                       std::pair{root / scanFolder, std::string("lake")}}) {
+        WritePictures(folder, name);
+    }
 
     list.Scan(L"\\" + scanFolder);
 
@@ -164,3 +178,60 @@ TEST_F(LevelListTest, AdvanceProgressStopsAtTheLastStageButAlwaysSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scans count extra tracks with valid pictures into the list, in a folder of their own.
+void ScanTracks(LevelList& list, const std::wstring& folder, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "t" + std::to_string(i);
+        WriteText(platform::ExecutableFolder() / folder / name / (name + "_kv.lev"), Description(name));
+        WritePictures(platform::ExecutableFolder() / folder / name, name);
+    }
+    list.Scan(L"\\" + folder);
+}
+
+int Decoded(const LevelList& list) {
+    return static_cast<int>(std::count_if(list.extraTracks.begin(), list.extraTracks.end(),
+                                          [](const TrackRecord& r) { return !r.preview.IsEmpty(); }));
+}
+
+}  // namespace
+
+// The scan decodes no preview; each is decoded when first asked for, and only the few shown last stay.
+TEST_F(LevelListTest, PreviewsAreDecodedWhenFirstShownAndOnlyTheLastFewStay) {
+    scanFolder = L"levlazy_" + tag;
+    const int count = static_cast<int>(LevelList::kPreviewCache) + 4;
+    ScanTracks(list, scanFolder, count);
+    ASSERT_EQ(list.extraTracks.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(Decoded(list), 0);
+    EXPECT_EQ(list.Preview(3).GetWidth(), 320u);
+    EXPECT_EQ(Decoded(list), 1);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_FALSE(list.Preview(static_cast<std::size_t>(i)).IsEmpty()) << i;
+        EXPECT_LE(Decoded(list), static_cast<int>(LevelList::kPreviewCache));
+    }
+    EXPECT_FALSE(list.extraTracks[count - 1].preview.IsEmpty()) << "the one shown last stays";
+    EXPECT_TRUE(list.extraTracks[0].preview.IsEmpty()) << "the one shown longest ago went";
+    list.FreePreviews();
+    EXPECT_EQ(Decoded(list), 0);
+}
+
+// A preview whose header was fine at the scan but whose picture does not decode: one line on standard error,
+// the entry shows no picture, and no error box (it is not the game's own data).
+TEST_F(LevelListTest, APreviewThatDoesNotDecodeIsSaidOnceAndNoErrorBox) {
+    scanFolder = L"levbroken_" + tag;
+    ScanTracks(list, scanFolder, 2);
+    ASSERT_EQ(list.extraTracks.size(), 2u);
+    const int broken = std::wstring(list.extraTracks[0].tip1) == L"first tip of t1" ? 0 : 1;
+    const fs::path preview = root / scanFolder / "t1" / "t1_preview.jpg";
+    fs::resize_file(preview, 60);  // the header stays, the picture is cut
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(list.Preview(broken).IsEmpty());
+    EXPECT_TRUE(list.Preview(broken).IsEmpty());
+    EXPECT_FALSE(list.Preview(1 - broken).IsEmpty());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("t1_preview.jpg"), std::string::npos) << said;
+    EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+}

@@ -1,12 +1,18 @@
 #include "game/Replay.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -294,3 +300,129 @@ TEST_F(ReplayFile, RandomRideIsReproducedStepForStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ride of RecordInto: accelerate from step 5 to step 20, lean back from step 12, quit before step 40.
+std::vector<Controls> RecordInto(Replay& recorder) {
+    recorder.Start(false);
+    std::vector<Controls> states;
+    for (int step = 1; step <= 40; ++step) {
+        if (step == 5 || step == 20) {
+            step == 5 ? inputState.KeyDown(kAccelerateKey) : inputState.KeyUp(kAccelerateKey);
+        }
+        if (step == 12) {
+            inputState.KeyDown(kLeanBackKey);
+        }
+        recorder.Advance();
+        states.push_back(Of(recorder));
+    }
+    inputState.KeyUp(kLeanBackKey);
+    recorder.End();
+    recorder.Close();
+    return states;
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// A disk that cannot take the recording (a file size limit of 0 bytes stands for a full one), in a child:
+// the replay file keeps the ride before, one line on standard error says so however many rides fail, and
+// the recorder plays the ride that was made from memory.
+TEST_F(ReplayFile, ARecordingTheDiskCannotTakeIsPlayedFromMemory) {
+    const Bytes before = {0, 50, 1};
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(before.data()), 3);
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::dup2(err[1], 2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Replay recorder(file);
+        RecordInto(recorder);
+        const std::vector<Controls> recorded = RecordInto(recorder);
+        recorder.Start(true);
+        for (const Controls& expected : recorded) {
+            recorder.Advance();
+            if (!(Of(recorder) == expected)) {
+                ::_exit(2);
+            }
+        }
+        ::_exit(recorder.ended ? 0 : 3);
+    }
+    ::close(err[1]);
+    std::string said;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the ride from memory differs from the one recorded";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot save the replay"), std::string::npos) << said;
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"replay"});
+}
+
+// Links planted where the temporary file could be, leading out of the folder, are neither followed nor
+// replaced; a replay file that is a link stays one, its target holding the new ride.
+TEST_F(ReplayFile, RecordingNeverWritesThroughAPlantedLinkAndKeepsALinkedReplay) {
+    fs::create_directories(folder / "outside");
+    std::ofstream(folder / "outside" / "victim") << "untouched";
+    std::vector<std::string> planted = {"replay.tmp"};
+    for (int n = 0; n < 20; ++n) {
+        planted.push_back("replay.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    }
+    for (const std::string& name : planted) {
+        fs::create_symlink(folder / "outside" / "victim", folder / name);
+    }
+    Replay recorder(file);
+    RecordInto(recorder);
+    const Bytes ride = FileBytes();
+    EXPECT_EQ(ride, (Bytes{0, 5, 1, 0, 7, 4, 0, 8, 1, 0, 20, 0}));
+    std::ifstream victim(folder / "outside" / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "untouched");
+    EXPECT_FALSE(fs::is_symlink(file));
+
+    fs::create_directories(folder / "dotfiles");
+    fs::remove(file);
+    std::ofstream(folder / "dotfiles" / "kept") << "old";
+    fs::create_symlink("dotfiles/kept", file);
+    RecordInto(recorder);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(FileBytes(), ride);
+    EXPECT_EQ(Entries(folder / "dotfiles"), std::vector<std::string>{"kept"});
+}
+
+// Playback reads only a regular file and never waits: a FIFO without a writer, a link to an endless device
+// and a folder play as a missing file does.
+TEST_F(ReplayFile, PlaybackReadsOnlyRegularFilesAndNeverWaits) {
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", folder / "zero");
+    fs::create_directories(folder / "sub");
+    for (const char* name : {"fifo", "zero", "sub"}) {
+        SCOPED_TRACE(name);
+        Replay player(folder / name);
+        player.Start(true);
+        for (int step = 1; step <= 1000; ++step) {
+            player.Advance();
+            ASSERT_EQ(Of(player), (Controls{false, false, false, false}));
+            ASSERT_FALSE(player.ended);
+            ASSERT_FALSE(player.restartMarker);
+        }
+    }
+}

@@ -61,6 +61,31 @@ TEST_F(SingleInstanceTest, SecondHolderIsRefusedAndCanAskTheFirstToRaise) {
     EXPECT_TRUE(second.Acquire());  // free again after the first copy ended
 }
 
+// A second copy started with another runtime folder on the same game folder: the runtime lock is not the
+// first copy's, but the lock file beside main.cfg is, and the second copy is refused.
+TEST_F(SingleInstanceTest, AnotherRuntimeFolderOnTheSameGameFolderIsRefused) {
+    const std::string name = "Kavrok WndCls";
+    const std::filesystem::path lock = folder / "game" / "main.cfg.lock";
+    std::filesystem::create_directories(lock.parent_path());
+    platform::SingleInstance first(name, lock);
+    ASSERT_TRUE(first.Acquire());
+
+    const std::filesystem::path otherRuntime = folder / "other-runtime";
+    std::filesystem::create_directories(otherRuntime);
+    setenv("XDG_RUNTIME_DIR", otherRuntime.c_str(), 1);
+    EXPECT_TRUE(platform::SingleInstance::IsHeldElsewhere(name, lock));
+    platform::SingleInstance second(name, lock);
+    EXPECT_FALSE(second.Acquire());
+    platform::SingleInstance elsewhere(name, folder / "another-game" / "main.cfg.lock");
+    std::filesystem::create_directories(folder / "another-game");
+    EXPECT_TRUE(elsewhere.Acquire()) << "another game folder is another game";
+    elsewhere.Release();
+
+    first.Release();
+    EXPECT_FALSE(platform::SingleInstance::IsHeldElsewhere(name, lock));
+    EXPECT_TRUE(second.Acquire());
+}
+
 TEST(SingleInstanceNames, StemsAreSafeAndDistinct) {
     using platform::SingleInstance;
     EXPECT_EQ(SingleInstance::Stem("a/b"), SingleInstance::Stem("a/b"));

@@ -2,12 +2,15 @@
 // settings and progress load without a crash, read what can be read, and a save never loses a key.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -232,3 +235,142 @@ INSTANTIATE_TEST_SUITE_P(Robustness, ReadOnlyConfigTest, ::testing::ValuesIn(kRe
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct ChildRun {
+    int status = -1;   // the child's exit status, -1 when it did not exit
+    std::string said;  // its standard error
+};
+
+// Runs body in a child (as nobody when asNobody, so that file modes hold against it) and collects its
+// standard error; the child's status is body's answer.
+ChildRun InChild(bool asNobody, const std::function<int()>& body) {
+    int err[2];
+    ChildRun run;
+    if (::pipe(err) != 0) {
+        return run;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(err[1], 2);
+        ::close(err[0]);
+        if (asNobody && ::geteuid() == 0 && ::setuid(65534) != 0) {
+            ::_exit(90);
+        }
+        ::_exit(body());
+    }
+    ::close(err[1]);
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+        run.said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(err[0]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+}  // namespace
+
+// main.cfg that is there but cannot be read (mode 200, a folder, a FIFO): the start says so on standard
+// error and no save of that run writes over it, so the player's progress survives. The settings read 0 in
+// that run, and the first save used to write the zeros over the championship.
+TEST(UnreadableConfigTest, IsSaidAndNeverSavedOver) {
+    const fs::path folder = platform::ExecutableFolder() / "config_unreadable";
+    const fs::path file = folder / "main.cfg";
+    const std::string original = "level = 3\nmoon = 1\nmusic_volume = 40\n";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool asNobody;
+    };
+    const Case cases[] = {
+        {"WriteOnly", [&] { WriteBytes(file, original), ::chmod(file.c_str(), 0200); }, true},
+        {"Folder", [&] { fs::create_directories(file / "inside"); }, false},
+        {"Fifo", [&] { ::mkfifo(file.c_str(), 0666); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ::chmod(folder.c_str(), 0777);
+        c.make();
+        const ChildRun run = InChild(c.asNobody, [] {
+            Settings settings(L"config_unreadable\\main.cfg");
+            LevelList levels;
+            levels.configPath = L"config_unreadable\\main.cfg";
+            levels.Load();
+            settings.music_volume = 99;
+            settings.Save();
+            levels.level = 4;
+            levels.AdvanceProgress();
+            levels.Save();
+            return 0;
+        });
+        EXPECT_EQ(run.status, 0) << run.said;
+        // One line about main.cfg (the scan of the folder may speak of other tests' tracks).
+        std::istringstream lines(run.said);
+        int aboutConfig = 0;
+        for (std::string line; std::getline(lines, line);) {
+            aboutConfig += line.find("main.cfg") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(aboutConfig, 1) << run.said;
+        EXPECT_NE(run.said.find("cannot read " + file.string()), std::string::npos) << run.said;
+        if (std::string(c.name) == "WriteOnly") {
+            ::chmod(file.c_str(), 0644);
+            EXPECT_EQ(ReadBytes(file), original);
+        } else {
+            EXPECT_FALSE(fs::is_regular_file(file)) << "replaced by a save";
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().filename(), "main.cfg") << "left behind";
+        }
+    }
+    fs::remove_all(folder);
+}
+
+// A save that cannot be written (a file size limit of 0 bytes stands for a full disk): said once on
+// standard error for the settings and once for the progress however often it fails, the file stays, and
+// the values held are written by the next save that can be.
+TEST(FailedSaveTest, IsSaidOnceAndTheValuesGoInAtTheNextSave) {
+    const fs::path folder = platform::ExecutableFolder() / "config_full";
+    const fs::path file = folder / "main.cfg";
+    fs::remove_all(folder);
+    const std::string original = "level = 1\nmoon = 0\nmusic_volume = 40\n";
+    WriteBytes(file, original);
+    const ChildRun run = InChild(false, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Settings settings(L"config_full\\main.cfg");
+        LevelList levels;
+        levels.configPath = L"config_full\\main.cfg";
+        rlimit limit{0, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        for (int volume : {50, 60, 70}) {
+            settings.music_volume = volume;
+            settings.Save();
+            levels.level = volume / 20;
+            levels.Save();
+        }
+        if (ReadBytes(platform::ExecutableFolder() / "config_full" / "main.cfg") !=
+            "level = 1\nmoon = 0\nmusic_volume = 40\n") {
+            return 2;
+        }
+        limit.rlim_cur = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        settings.Save();
+        levels.Save();
+        return 0;
+    });
+    EXPECT_EQ(run.status, 0) << run.said;
+    EXPECT_EQ(std::count(run.said.begin(), run.said.end(), '\n'), 2) << run.said;
+    EXPECT_NE(run.said.find("cannot save the settings"), std::string::npos) << run.said;
+    EXPECT_NE(run.said.find("cannot save the championship progress"), std::string::npos) << run.said;
+    ConfigFile saved;
+    saved.LoadFile(file);
+    EXPECT_EQ(saved.GetInt("music_volume"), 70);
+    EXPECT_EQ(saved.GetInt("level"), 3);
+    fs::remove_all(folder);
+}

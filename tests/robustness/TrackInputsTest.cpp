@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +266,12 @@ TEST(TrackScanTest, LinkLoopsAndUnreadableFoldersEndWithEveryTrackOnce) {
         WriteBytes(root / file,
                    "fore = f.png\nback = b.jpg\nalpha = a.png\npreview = p.jpg\ntip1 = t\ntip2 = u\n");
     }
+    for (const char* folder : {"a", "a/b/c", "e"}) {
+        for (const char* picture : {"f.png", "b.jpg", "a.png"}) {
+            ASSERT_TRUE(fixture::WritePicture(root / folder / picture, 8, 4));
+        }
+        ASSERT_TRUE(fixture::WritePicture(root / folder / "p.jpg", 320, 168));
+    }
     fs::create_directory_symlink(".", root / "a" / "self");
     fs::create_directory_symlink("..", root / "a" / "b" / "c" / "up");
     fs::create_directory_symlink(root, root / "e" / "to_root");
@@ -313,7 +321,7 @@ TEST(TrackScanTest, LinkLoopsAndUnreadableFoldersEndWithEveryTrackOnce) {
     }
     const std::multiset<std::string> expected = {"scan_inputs\\a\\b\\c\\a.png", "scan_inputs\\a\\a.png",
                                                  "scan_inputs\\e\\a.png"};
-    // A link named like a description file is listed as a file and read as one (it holds nothing).
+    // A link named like a description file that leads nowhere is left out (it cannot be read).
     std::multiset<std::string> real;
     for (const std::string& p : paths) {
         if (p != "scan_inputs\\e\\") {
@@ -324,3 +332,86 @@ TEST(TrackScanTest, LinkLoopsAndUnreadableFoldersEndWithEveryTrackOnce) {
 }
 
 }  // namespace
+
+// Extra tracks of someone else's that cannot be used are left out of the list, each with one line on
+// standard error naming its file and why; the usable one stays. They used to end every session with the
+// error box right after the intro. Only the pictures' headers are read.
+TEST(TrackScanTest, BrokenExtraTracksAreLeftOutWithOneLineEach) {
+    const fs::path root = platform::ExecutableFolder() / "scan_broken";
+    fs::remove_all(root);
+    const std::string good =
+        "fore = f.png\nback = b.jpg\nalpha = a.png\npreview = p.jpg\ntip1 = t\ntip2 = u\n";
+    for (const char* picture : {"f.png", "b.jpg", "a.png"}) {
+        ASSERT_TRUE(fixture::WritePicture(root / picture, 8, 4));
+    }
+    ASSERT_TRUE(fixture::WritePicture(root / "p.jpg", 320, 168));
+    WriteBytes(root / "not_a_picture.jpg", "hello");
+    WriteBytes(root / "huge_preview.png", PngHeader(16384, 16384));
+    WriteBytes(root / "huge_back.jpg", JpegHeader(16000, 16000));
+    WriteBytes(root / "tall_fore.png", PngHeader(1000, 5000));
+    WriteBytes(root / "wide_preview.png", PngHeader(321, 168));
+    const auto with = [&](const std::string& key, const std::string& value) {
+        const std::size_t at = good.find(key + " = ");
+        const std::size_t end = good.find('\n', at);
+        return good.substr(0, at) + key + " = " + value + good.substr(end);
+    };
+    struct Broken {
+        const char* file;
+        std::string text;  // the description
+        const char* why;   // in the line on standard error
+    };
+    const Broken broken[] = {
+        {"empty_kv.lev", "", "names no preview"},
+        {"garbage_kv.lev", std::string("\x00\xff\x13\x89PNG\x01\x02", 9), "names no preview"},
+        {"nopreview_kv.lev", with("preview", "missing.jpg"), "missing or not a picture"},
+        {"badpreview_kv.lev", with("preview", "not_a_picture.jpg"), "missing or not a picture"},
+        {"hugepreview_kv.lev", with("preview", "huge_preview.png"), "16384 x 16384, more than 320 x 168"},
+        {"widepreview_kv.lev", with("preview", "wide_preview.png"), "321 x 168, more than 320 x 168"},
+        {"hugeback_kv.lev", with("back", "huge_back.jpg"), "16000 x 16000, more than 16384 x 4096"},
+        {"tallfore_kv.lev", with("fore", "tall_fore.png"), "1000 x 5000, more than 16384 x 4096"},
+        {"noalpha_kv.lev", with("alpha", "missing.png"), "missing or not a picture"},
+    };
+    for (const Broken& b : broken) {
+        WriteBytes(root / b.file, b.text);
+    }
+    WriteBytes(root / "good_kv.lev", good);
+    ASSERT_EQ(::mkfifo((root / "fifo_kv.lev").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", root / "zero_kv.lev");
+
+    LevelList levels;
+    testing::internal::CaptureStderr();
+    levels.Scan(L"scan_broken");
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(levels.extraTracks.size(), 1u) << said;
+    EXPECT_EQ(std::wstring(levels.extraTracks[0].tip1), L"t");
+    std::vector<std::string> lines;
+    std::istringstream in(said);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines.size(), std::size(broken) + 2) << said;
+    // The line naming a file, whatever the case the scan spells its name in.
+    const auto line = [&](const std::string& file) {
+        for (const std::string& l : lines) {
+            std::string lower = l;
+            for (char& c : lower) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            if (lower.find("/" + file + ":") != std::string::npos) {
+                return l;
+            }
+        }
+        return std::string();
+    };
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.file);
+        const std::string l = line(b.file);
+        EXPECT_NE(l.find(b.why), std::string::npos) << l;
+        EXPECT_NE(l.find("left out"), std::string::npos) << l;
+    }
+    for (const char* unreadable : {"fifo_kv.lev", "zero_kv.lev"}) {
+        EXPECT_NE(line(unreadable).find("cannot read the track description"), std::string::npos) << said;
+    }
+    EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+    fs::remove_all(root);
+}

@@ -58,6 +58,13 @@ TrackFiles WriteTrackFolder(const std::string& folderName, const MaskImage& mask
     return files;
 }
 
+bool WritePicture(const std::filesystem::path& file, int width, int height) {
+    MaskImage picture(width, height);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    return WritePng(picture, file);
+}
+
 void RemoveTrackFolder(const std::string& folderName) {
     std::filesystem::remove_all(platform::ExecutableFolder() / folderName);
 }

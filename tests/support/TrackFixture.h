@@ -51,4 +51,8 @@ TrackFiles WriteTrackFolder(const std::string& folderName, const MaskImage& mask
                             std::uint16_t backColour = 0x2104, std::uint16_t foreColour = 0x7BEF);
 void RemoveTrackFolder(const std::string& folderName);
 
+// A plain picture of width x height (PNG, whatever the name ends in: the decoder goes by the content), as an
+// extra track's preview or layers that the scan accepts. false on failure.
+bool WritePicture(const std::filesystem::path& file, int width, int height);
+
 }  // namespace fixture

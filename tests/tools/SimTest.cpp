@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -222,13 +223,40 @@ TEST_F(SimTest, BadArgumentsAndUnreadableFilesExitWithTwo) {
         EXPECT_FALSE(run.err.empty());
         EXPECT_TRUE(run.out.empty());
     }
-    for (const std::string& arguments : {"--mask " + missing, "--mask " + Mask() + " --replay " + missing,
-                                         "--mask " + Mask() + " --config " + missing}) {
+    // Missing files, and paths that are no regular files: a folder (the ride ran with every adjustment at
+    // 0), an endless device and a FIFO without a writer (the ride never ended, or never began).
+    const fs::path fifo = Folder() / "fifo";
+    ::mkfifo(fifo.c_str(), 0644);
+    const std::string folder = "\"" + Folder().string() + "\"";
+    for (const std::string& arguments :
+         {"--mask " + missing, "--mask " + Mask() + " --replay " + missing,
+          "--mask " + Mask() + " --config " + missing, "--mask " + Mask() + " --config " + folder,
+          "--mask " + Mask() + " --replay " + folder, "--mask " + Mask() + " --replay /dev/zero",
+          "--mask " + Mask() + " --config /dev/zero",
+          "--mask " + Mask() + " --replay \"" + fifo.string() + "\"", "--lev " + folder}) {
         SCOPED_TRACE(arguments);
         const SimRun run = RunSim(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
     }
+    fs::remove(fifo);
+}
+
+// 300,000 restart records (900 KB), each taken while the bike placed by the one before still settles: the
+// simulator crashed on them (stack overflow). Six million settling steps, all in the first frame.
+TEST_F(SimTest, ReplayOfThreeHundredThousandRestartsEndsNormally) {
+    const fs::path controls = Folder() / "restarts.replay";
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) {
+        bytes += std::string("\x00\x01\x05", 3);
+    }
+    bytes += std::string("\x00\x0a\x00", 3);
+    std::ofstream(controls, std::ios::binary) << bytes;
+    const SimRun run = RunSim("--mask " + Mask() + " --max-frames 50 --replay \"" + controls.string() + "\"");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "R frames=0 steps=6000020 finished=0 crashCount=0 retries=-1 verdict=1 end=replay-end\n");
 }
 
 TEST_F(SimTest, RideRecordedOnTheGameScreenPlaysBackToTheSameState) {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "core/ConfigFile.h"
@@ -18,6 +17,7 @@
 #include "physics/Track.h"
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 #include "platform/System.h"
 
 // The program's settings, defined with its other global objects.
@@ -32,9 +32,11 @@ bool ParseNumber(const char* text, T* value) {
     return ec == std::errc() && ptr == end && ptr != text;
 }
 
+// A regular file that can be opened for reading; a folder, a FIFO or a device is not (the ride would run
+// with nothing read, or wait for ever).
 bool Readable(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return static_cast<bool>(in);
+    std::string first;
+    return platform::ReadRegularFile(file, 1, &first) == platform::ReadResult::kRead;
 }
 
 // The collision mask as the drawing kit would hold it, turned into the track's column table.
@@ -197,7 +199,8 @@ bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
                                            L"_alpha.png");
     } else if (!options.levFile.empty()) {
         if (!Readable(options.levFile)) {
-            *error = "cannot read the track description " + options.levFile.string();
+            *error =
+                "cannot read the track description " + options.levFile.string() + " (not a readable file)";
             return false;
         }
         ConfigFile description;
@@ -218,7 +221,8 @@ bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
 
     if (!options.configFile.empty()) {
         if (!Readable(options.configFile)) {
-            *error = "cannot read the configuration " + options.configFile.string();
+            *error =
+                "cannot read the configuration " + options.configFile.string() + " (not a readable file)";
             return false;
         }
         ApplyBikeAdjustments(options.configFile);
@@ -227,7 +231,7 @@ bool PrepareRide(const SimOptions& options, Track& track, std::string* error) {
     }
     settings.blood = false;
     if (!options.replayFile.empty() && !Readable(options.replayFile)) {
-        *error = "cannot read the replay " + options.replayFile.string();
+        *error = "cannot read the replay " + options.replayFile.string() + " (not a readable file)";
         return false;
     }
     if (!LoadMask(mask, track)) {
@@ -248,7 +252,10 @@ SimResult RideOn(const SimOptions& options, Track& track, std::FILE* out) {
     // Without a recording to play, the ride is recorded into nothing: no control is ever held, and the
     // game's own replay file is left alone.
     const bool playback = !options.replayFile.empty();
-    Replay recorder(playback ? options.replayFile : std::filesystem::path("/dev/null"));
+    Replay recorder(options.replayFile);
+    if (!playback) {
+        recorder.KeepRecordingsInMemory();
+    }
     world.UseReplay(recorder);
 
     SimResult result;

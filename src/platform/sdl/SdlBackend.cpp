@@ -36,6 +36,11 @@ namespace {
 
 constexpr int kDefaultScale = 3;
 
+// The game folder's lock, beside main.cfg: two copies never share one main.cfg.
+std::filesystem::path FolderLock() {
+    return ExecutableFolder() / "main.cfg.lock";
+}
+
 Uint32 WakeEventType() {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
@@ -366,7 +371,7 @@ bool SdlBackend::OpenWindow(Window& window) {
             SDL_FreeSurface(s);
         }
     }
-    native->instance = std::make_unique<SingleInstance>(Narrow(window.className));
+    native->instance = std::make_unique<SingleInstance>(Narrow(window.className), FolderLock());
     native->instance->Acquire();
     auto presenter = std::make_unique<SdlPresenter>(native.get());
     native->presenter = presenter.get();
@@ -664,7 +669,7 @@ Window* SdlBackend::FindOtherCopy(const std::wstring& className, const std::wstr
     if (main_ && main_->className == className) {
         return nullptr;  // the lock is ours
     }
-    if (!SingleInstance::IsHeldElsewhere(name)) {
+    if (!SingleInstance::IsHeldElsewhere(name, FolderLock())) {
         return nullptr;
     }
     auto& remote = remotes_[className];
