@@ -23,11 +23,6 @@ constexpr DWORD BLT_COLORFILL = 0x0002;
 constexpr DWORD BLT_OPACITY = 0x0004;
 constexpr DWORD BLT_ROTATE = 0x0040;
 
-// The colour key of the game's pictures (magenta): the pixels a keyed blit leaves out. GetPixel reads it back
-// from a 5-6-5 pixel as kColourKeyRead.
-constexpr COLORREF kColourKey = 0xff00ff;
-constexpr COLORREF kColourKeyRead = 0xF800F8;
-
 // FillRect flags.
 constexpr DWORD FILLRECT_OPACITY = 0x0001;
 
@@ -100,3 +95,5 @@ constexpr COLORREF Gapi565ToRgb(std::uint16_t p) {
 
 constexpr COLORREF GAPI_COLORKEY = 0xFF00FF;
 constexpr std::uint16_t GAPI_COLORKEY_565 = 0xF81F;
+// The colour key as GetPixel reads it back from a 5-6-5 pixel.
+constexpr COLORREF GAPI_COLORKEY_READ = 0xF800F8;

@@ -19,7 +19,7 @@ constexpr const wchar_t* kCrashImagePaths[5] = {
 void GameHud::Load() {
     for (std::size_t i = 0; i < crashImages.size(); ++i) {
         imageLoader.LoadImage(crashImages[i], kCrashImagePaths[i], false);
-        crashImages[i].SetColorKey(kColourKey);
+        crashImages[i].SetColorKey(GAPI_COLORKEY);
     }
     menu.Load();
     crashCount = 0;

@@ -186,7 +186,7 @@ void GameWorld::SplashBlood(int x, int y, int radius) {
             if (FAILED(picture.GetPixel(px, py, &colour))) {
                 continue;  // off the picture
             }
-            if ((colour & 0xFFFFFF) != kColourKeyRead) {
+            if ((colour & 0xFFFFFF) != GAPI_COLORKEY_READ) {
                 picture.SetPixel(px, py, 200);
             }
         }

@@ -30,7 +30,7 @@ constexpr float kRadiansToHundredths = 5729.747f;
 void CreatePicture(CGapiSurface& picture, const wchar_t* label) {
     const HRESULT result = picture.CreateSurface(1, RideRenderer::kPictureSize, RideRenderer::kPictureSize);
     errorReporter.ReportLoad(result, label);
-    picture.SetColorKey(kColourKey);
+    picture.SetColorKey(GAPI_COLORKEY);
 }
 
 // angleDegrees(d) in hundredths, in single precision, plus the part's resting offset in double.
@@ -57,7 +57,7 @@ Vector2 RideRenderer::PartPosition(Vector2 a, Vector2 b, float along, float acro
 void RideRenderer::LoadImages() {
     for (int i = 0; i < kPartCount; ++i) {
         imageLoader.LoadImage(parts[static_cast<std::size_t>(i)], kPartPaths[i], false);
-        parts[static_cast<std::size_t>(i)].SetColorKey(kColourKey);
+        parts[static_cast<std::size_t>(i)].SetColorKey(GAPI_COLORKEY);
     }
     CreatePictures();
 }
@@ -115,7 +115,7 @@ void RideRenderer::PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiS
 
 void RideRenderer::DrawBikeAndRider(const BikeModel& m, CGapiSurface& backBuffer) {
     GapiBltEffects clear{};
-    clear.color = kColourKey;
+    clear.color = GAPI_COLORKEY;
     bikePicture.Blt(nullptr, nullptr, nullptr, BLT_COLORFILL, &clear);
     riderPicture.Blt(nullptr, nullptr, nullptr, BLT_COLORFILL, &clear);
 

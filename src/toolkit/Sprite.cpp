@@ -15,7 +15,7 @@ HRESULT Sprite::Load(const wchar_t* path, bool hasAlpha_, bool colourKeyed_) {
     colourKeyed = colourKeyed_;
     const HRESULT result = imageLoader.LoadImage(surface, path, false);
     if (colourKeyed) {
-        surface.SetColorKey(kColourKey);
+        surface.SetColorKey(GAPI_COLORKEY);
     }
     return result;
 }
