@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test test-unit test-sanitized fuzz soak bench install package clean format lint
+.PHONY: all deps configure build run test test-unit test-sanitized fuzz soak stress bench install package clean format lint
 
 all: build
 
@@ -39,6 +39,11 @@ fuzz: build
 
 soak: build
 	bash tools/soak.sh $(SOAK_SECONDS) $(CURDIR)/$(BUILD_DIR)/game
+
+# Not part of test: the whole suite STRESS_RUNS times with every core busy, then once on two cores.
+STRESS_RUNS ?= 10
+stress: build
+	bash tools/stress-tests.sh $(STRESS_RUNS) $(BUILD_DIR)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -10,7 +10,9 @@ packages=(
   libcairo2-dev libjpeg-dev libpng-dev zlib1g-dev libdeflate-dev fonts-dejavu-core
   ffmpeg sox espeak-ng openmpt123 imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev  # the window's real size from the X server
   xvfb xdotool x11-utils
+  stress-ng  # the CPU burner of tools/stress-tests.sh
   dpkg-dev file lintian appstream desktop-file-utils  # the Debian package and its checks
 )
 

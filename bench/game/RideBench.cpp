@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "RideSimulator.h"
@@ -25,6 +27,7 @@
 #include "physics/MassPoint.h"
 #include "physics/Track.h"
 #include "platform/ImageCodec.h"
+#include "platform/Paths.h"
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
@@ -63,29 +66,8 @@ void MakePart(CGapiSurface& part, int w, int h, COLORREF colour) {
     part.SetColorKey(0xff00ff);
 }
 
-void BM_RideFrame(benchmark::State& state) {
-    replay.UseFile("/dev/null");
-    settings.ResetBikeAdjustments();
-    gravity = 0.16f;
-    Track track;
-    const std::vector<std::uint16_t> mask = MaskPixels();
-    track.Build(mask.data(), kWidth, kHeight, kWidth * 2);
-    camera.worldWidth = kWidth;
-    camera.worldHeight = kHeight;
-    track.visibleLayer.CreateSurface(0, 4000, kHeight);
-    track.visibleLayer.FillRect(nullptr, 0x406080, 0, nullptr);
-    RECT sky{0, 0, 4000, 300};
-    track.visibleLayer.FillRect(&sky, 0xff00ff, 0, nullptr);
-    track.visibleLayer.SetColorKey(0xff00ff);
-    track.backgroundLayer.CreateSurface(0, 2400, kHeight);
-    track.backgroundLayer.FillRect(nullptr, 0xa08060, 0, nullptr);
-
-    GameHud hud;
-    SilentRideSounds silence;
-    GameWorld world(&track, &hud);
-    world.UseSounds(silence);
-    Replay recorder("/dev/null");
-    world.UseReplay(recorder);
+// The bike, rider and overlay pictures of the artwork's sizes.
+void MakeRidePictures(GameWorld& world, GameHud& hud) {
     const int sizes[RideRenderer::kPartCount][2] = {{24, 24}, {24, 24}, {48, 34}, {18, 8}, {26, 26},
                                                     {16, 26}, {22, 38}, {22, 26}, {16, 16}};
     for (int i = 0; i < RideRenderer::kPartCount; ++i) {
@@ -96,6 +78,34 @@ void BM_RideFrame(benchmark::State& state) {
     for (CGapiSurface& image : hud.crashImages) {
         MakePart(image, 64, 24, 0xffffff);
     }
+}
+
+void BM_RideFrame(benchmark::State& state) {
+    replay.UseFile("/dev/null");
+    settings.ResetBikeAdjustments();
+    gravity = 0.16f;
+    Track track;
+    const std::vector<std::uint16_t> mask = MaskPixels();
+    track.Build(mask.data(), kWidth, kHeight, kWidth * 2);
+    camera.worldWidth = kWidth;
+    camera.worldHeight = kHeight;
+    CGapiSurface visible;
+    visible.CreateSurface(0, 4000, kHeight);
+    visible.FillRect(nullptr, 0x406080, 0, nullptr);
+    RECT sky{0, 0, 4000, 300};
+    visible.FillRect(&sky, 0xff00ff, 0, nullptr);
+    visible.SetColorKey(0xff00ff);
+    track.visibleLayer.CreateSurface(visible);
+    track.backgroundLayer.CreateSurface(0, 2400, kHeight);
+    track.backgroundLayer.FillRect(nullptr, 0xa08060, 0, nullptr);
+
+    GameHud hud;
+    SilentRideSounds silence;
+    GameWorld world(&track, &hud);
+    world.UseSounds(silence);
+    Replay recorder("/dev/null");
+    world.UseReplay(recorder);
+    MakeRidePictures(world, hud);
     world.BeginRide(3, false);
     CGapiSurface backBuffer;
     backBuffer.CreateSurface(0, 320, 240);
@@ -111,6 +121,91 @@ void BM_RideFrame(benchmark::State& state) {
     world.EndRide();
 }
 BENCHMARK(BM_RideFrame)->Unit(benchmark::kMicrosecond);
+
+// The game's own tracks are found beside the game: the bench's folder gets a link to their pictures.
+bool LinkGameTracks() {
+    const fs::path here = platform::ExecutableFolder() / "tracks";
+    const fs::path game = fs::path(KAVROK_GAME_DIR) / "tracks";
+    std::error_code error;
+    if (!fs::exists(game / "track1_fore.png", error))
+        return false;
+    if (!fs::exists(here, error))
+        fs::create_directory_symlink(game, here, error);
+    return fs::exists(here / "track1_fore.png", error);
+}
+
+// A ride on a built-in track with the throttle held, frame after frame as the game screen draws it, its
+// layers drawn from tiles as the game does (range(1) 1) or from whole pictures of the same layers as they
+// were drawn before (range(1) 0): the track's pictures as they were, the background whole and the visible
+// layer one surface, the same two blits. The ride starts again at the start whenever it ends or crashes.
+void BM_RideOnTrack(benchmark::State& state) {
+    if (!LinkGameTracks()) {
+        state.SkipWithError("no game tracks (generate the game data first)");
+        return;
+    }
+    const int number = static_cast<int>(state.range(0));
+    const bool tiled = state.range(1) != 0;
+    replay.UseFile("/dev/null");
+    settings.ResetBikeAdjustments();
+    gravity = 0.16f;
+    Track track;
+    TrackFiles files;
+    files.trackNumber = number;
+    track.Load(files);
+    CGapiSurface wholeVisible, wholeBackground;
+    if (!tiled) {
+        const std::wstring name = L"tracks/track" + std::to_wstring(number);
+        wholeVisible.CreateSurface((name + L"_fore.png").c_str());
+        wholeVisible.SetColorKey(GAPI_COLORKEY);
+        wholeBackground.CreateSurface((name + L"_back.jpg").c_str());
+    }
+    GameHud hud;
+    SilentRideSounds silence;
+    GameWorld world(&track, &hud);
+    world.UseSounds(silence);
+    Replay recorder("/dev/null");
+    world.UseReplay(recorder);
+    MakeRidePictures(world, hud);
+    inputState.codes = {0x25, 0x27, 0x26, 0x28};
+    inputState.KeyDown(0x26);
+    world.BeginRide(-1, false);
+    CGapiSurface backBuffer;
+    backBuffer.CreateSurface(0, 320, 240);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        world.Step(false);
+        world.Step(false);
+        if (tiled) {
+            track.Draw(backBuffer);
+        } else {
+            const LONG cx = camera.OffsetX(), cy = camera.OffsetY();
+            const LONG bx = static_cast<LONG>(static_cast<float>(cx) * 0.5f);
+            const LONG by = static_cast<LONG>(static_cast<float>(cy) * 0.5f);
+            const RECT back{bx, by, bx + 320, by + 240};
+            backBuffer.BltFast(0, 0, &wholeBackground, &back, 0, nullptr);
+            const RECT fore{cx, cy, cx + 320, cy + 240};
+            backBuffer.BltFast(0, 0, &wholeVisible, &fore, BLTFAST_KEYSRC, nullptr);
+        }
+        world.Draw(backBuffer);
+        world.FollowCamera();
+        hud.Draw(backBuffer);
+        benchmark::ClobberMemory();
+        if (world.finished || world.crashed) {
+            world.EndRide();
+            world.BeginRide(-1, false);
+        }
+        ++frames;
+    }
+    inputState.KeyUp(0x26);
+    world.EndRide();
+    state.counters["tiles_inflated_per_frame"] = static_cast<double>(track.visibleLayer.Inflations()) /
+                                                 static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["visible_layer_MiB"] = static_cast<double>(track.visibleLayer.MemoryBytes()) / (1 << 20);
+}
+BENCHMARK(BM_RideOnTrack)
+    ->ArgsProduct({{1, 3}, {0, 1}})
+    ->ArgNames({"track", "tiled"})
+    ->Unit(benchmark::kMicrosecond);
 
 // A long ride with the throttle held from the first frame on, through the simulator's own frame loop.
 void BM_SimulatorSteps(benchmark::State& state) {

@@ -350,16 +350,18 @@ DWORD ApplicationFrame::FrameThread() {
             timer.StartTimer(FramesPerSecond());
         }
 
-        if (!quitting() && minimizeRequested.load(std::memory_order_acquire)) {
+        // Taken before it is acted on: a request made meanwhile is answered on the next pass.
+        if (!quitting() && minimizeRequested.exchange(false, std::memory_order_acq_rel)) {
             platform::PostMessage(Window(), WM_FRAME_MINIMIZE, 0, 0);
-            minimizeRequested.store(false, std::memory_order_release);
         }
 
         if (!quitting() && running()) {
-            const DWORD skip = framesToSkip.load(std::memory_order_relaxed);
-            if (skip > 0) {
-                framesToSkip.store(skip - 1, std::memory_order_relaxed);
-            } else if (FAILED(RenderFrame(backBuffer, flags))) {
+            // One frame off the count in one step: a new count set meanwhile is not overwritten.
+            DWORD skip = framesToSkip.load(std::memory_order_relaxed);
+            while (skip > 0 &&
+                   !framesToSkip.compare_exchange_weak(skip, skip - 1, std::memory_order_relaxed)) {
+            }
+            if (skip == 0 && FAILED(RenderFrame(backBuffer, flags))) {
                 break;
             }
         }

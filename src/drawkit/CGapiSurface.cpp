@@ -8,6 +8,7 @@
 
 #include "drawkit/BuiltinFont.h"
 #include "drawkit/CGapiBitmapFont.h"
+#include "drawkit/PictureRows.h"
 #include "drawkit/PixelOps.h"
 #include "drawkit/PixelSpans.h"
 #include "platform/ImageCodec.h"
@@ -333,6 +334,10 @@ HRESULT CGapiSurface::Allocate(DWORD width, DWORD height, bool cleared) {
 }
 
 HRESULT CGapiSurface::CreateSurface(const wchar_t* path) {
+    return CreateSurface(path, platform::DecodePart{});
+}
+
+HRESULT CGapiSurface::CreateSurface(const wchar_t* path, const platform::DecodePart& part) {
     if (locked_) {
         return GDERR_LOCKEDSURFACES;
     }
@@ -353,24 +358,14 @@ HRESULT CGapiSurface::CreateSurface(const wchar_t* path) {
         return platform::PixelTarget565{reinterpret_cast<std::uint16_t*>(origin_), yPitch_};
     };
     const platform::DecodeResult decoded =
-        platform::DecodeImageFile565(platform::ResolveDevicePath(std::wstring_view(path)), target);
+        platform::DecodeImageFile565(platform::ResolveDevicePath(std::wstring_view(path)), target, part);
     if (decoded != platform::DecodeResult::Ok || FAILED(created)) {
         Reset();
         if (FAILED(created)) {
             return created == E_INVALIDARG ? GDERR_INVALIDBITMAP : created;
         }
     }
-    switch (decoded) {
-        case platform::DecodeResult::Ok:
-            return S_OK;
-        case platform::DecodeResult::NotFound:
-            return GDERR_BITMAPNOTFOUND;
-        case platform::DecodeResult::Invalid:
-            return GDERR_INVALIDBITMAP;
-        case platform::DecodeResult::OutOfMemory:
-            return E_OUTOFMEMORY;
-    }
-    return GDERR_INVALIDBITMAP;
+    return PictureResult(decoded);
 }
 
 HRESULT CGapiSurface::CreateSurface(const CGapiSurface& source) {

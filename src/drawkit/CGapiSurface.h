@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawkit/GapiTypes.h"
+#include "platform/ImageCodec.h"
 
 class CGapiBitmapFont;
 class CGapiDisplay;
@@ -25,6 +26,9 @@ class CGapiSurface {
     // case-insensitive). 0xC8660060 when the file is missing, 0xC8660070 when it is no picture, 0x8007000E
     // when there is no memory, 0xC86600C0 while the buffer is held. On failure the surface is left empty.
     HRESULT CreateSurface(const wchar_t* path);
+    // Only the top-left part of a picture file (a smaller picture whole): the rest is neither kept nor, where
+    // the decoder can skip it, decoded.
+    HRESULT CreateSurface(const wchar_t* path, const platform::DecodePart& part);
     // An empty surface of width x height pixels, black (flags 0 or 1); 0 x 0 releases the pixels.
     HRESULT CreateSurface(DWORD flags, DWORD width, DWORD height);
     // Replaces the pixels by a copy of another surface (same size, colour key included).

@@ -65,8 +65,9 @@ void GameHud::StylusUp(int x, int y) {
 
 void GameHud::OpenMenu() {
     menuOpenedEvent.Fire();
-    menuVisible = true;
+    // Placed before it shows: a frame drawn in between would show it where it was last time.
     menu.Open();
+    menuVisible = true;
 }
 
 bool GameHud::SteersTheRide(int key) {

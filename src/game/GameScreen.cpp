@@ -5,12 +5,25 @@
 #include "game/TrackRecord.h"
 #include "toolkit/ImageLoader.h"
 
-HRESULT GameScreen::TrackImages::LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) {
-    return imageLoader.LoadImage(surface, path, ditherAllowed);
+HRESULT GameScreen::TrackImages::LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed,
+                                           DWORD width, DWORD height) {
+    return imageLoader.LoadImage(surface, path, ditherAllowed, width, height);
+}
+
+HRESULT GameScreen::TrackImages::LoadImage(TiledSurface& layer, const wchar_t* path) {
+    return imageLoader.LoadImage(layer, path);
+}
+
+HRESULT GameScreen::TrackImages::ReadRows(const wchar_t* path, const platform::RowsFor565& rows) {
+    return imageLoader.ReadRows(path, rows);
 }
 
 HRESULT GameScreen::TrackImages::FreeImage(CGapiSurface& surface, const wchar_t* label) {
     return imageLoader.FreeImage(surface, label);
+}
+
+HRESULT GameScreen::TrackImages::FreeImage(TiledSurface& layer, const wchar_t* label) {
+    return imageLoader.FreeImage(layer, label);
 }
 
 GameScreen::GameScreen() : world(&track, &hud) {
@@ -27,10 +40,7 @@ GameScreen::~GameScreen() {
 }
 
 void GameScreen::RequestRide(const TrackRecord* record, int mode, bool playback) {
-    rideRecord = record;
-    rideMode = mode;
-    ridePlayback = playback;
-    rideRequested = true;
+    rideRequest.Post({record, mode, playback});
 }
 
 void GameScreen::Enter() {
@@ -50,10 +60,9 @@ void GameScreen::Leave() {
 }
 
 void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
-    if (rideRequested) {
-        track.Load(*rideRecord.load());
-        world.BeginRide(rideMode, ridePlayback);
-        rideRequested = false;
+    if (const std::optional<RideRequest> request = rideRequest.Take(); request && request->record) {
+        track.Load(*request->record);
+        world.BeginRide(request->mode, request->playback);
         riding = true;
     }
     if (!riding) {

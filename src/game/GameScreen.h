@@ -2,11 +2,10 @@
 // The screen on which a ride is played or a replay watched: loads the requested track, steps the world
 // twice per frame, draws track, bike, rider and overlay, and fires rideEndedEvent when the ride is over.
 
-#include <atomic>
-
 #include "app/Screen.h"
 #include "core/EventListener.h"
 #include "core/EventSource.h"
+#include "core/HandOver.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
 #include "physics/Track.h"
@@ -28,8 +27,18 @@ class GameScreen : public Screen, public EventListener {
     void KeyDown(int key) override;
     virtual bool RideVerdict();
 
-    // The menus' ride request: taken at the next frame. mode: retries left, -1 free ride, -2 extra track.
+    // What the menus ask for: the track, the mode (retries left, -1 free ride, -2 extra track) and whether
+    // the last ride is played back.
+    struct RideRequest {
+        const TrackRecord* record = nullptr;
+        int mode = -1;
+        bool playback = false;
+    };
+
+    // Any thread: the ride begun at the next frame. A request made while an earlier one is being begun is
+    // begun at the frame after.
     void RequestRide(const TrackRecord* record, int mode, bool playback);
+    bool RideRequested() const { return rideRequest.Pending(); }
 
     void OnMenuOpened();
     void OnContinue();
@@ -43,17 +52,18 @@ class GameScreen : public Screen, public EventListener {
     GameWorld world;
     GameHud hud;
     SpriteFrame replayIcon;
-    std::atomic<bool> ridePlayback{false};
-    std::atomic<bool> rideRequested{false};
-    std::atomic<const TrackRecord*> rideRecord{nullptr};
-    std::atomic<int> rideMode{-1};
+    HandOver<RideRequest> rideRequest;
 
   private:
     // The track's pictures go through the program's image loader, which dithers when asked to.
     class TrackImages final : public TrackImageLoader {
       public:
-        HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) override;
+        HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed, DWORD width,
+                          DWORD height) override;
+        HRESULT LoadImage(TiledSurface& layer, const wchar_t* path) override;
+        HRESULT ReadRows(const wchar_t* path, const platform::RowsFor565& rows) override;
         HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override;
+        HRESULT FreeImage(TiledSurface& layer, const wchar_t* label) override;
     };
 
     TrackImages trackImages;

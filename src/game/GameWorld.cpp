@@ -36,6 +36,9 @@ void GameWorld::BeginRide(int mode, bool playback) {
     paused = false;
     limitedRetries = mode >= 0;
     leaveRequested = false;
+    // A restart tapped while the last ride was ending belonged to that ride: it must not cost this one a
+    // retry.
+    restartRequested = false;
     hud->retries = mode;
     finished = false;
     fadeLevel = 0;
@@ -103,8 +106,7 @@ void GameWorld::Step(bool force) {
 }
 
 void GameWorld::StepOnce(bool force) {
-    if (restartRequested) {
-        restartRequested = false;
+    if (restartRequested.exchange(false)) {
         if (!recorder->recording) {
             recorder->Rewind();
         }
@@ -176,7 +178,7 @@ void GameWorld::OnCrash(MassPoint& point) {
 }
 
 void GameWorld::SplashBlood(int x, int y, int radius) {
-    CGapiSurface& picture = track->visibleLayer;
+    TiledSurface& picture = track->visibleLayer;
     for (int r = 1; r < radius; ++r) {
         for (int i = 0; i < 8; ++i) {
             const int px = x - r + static_cast<int>(static_cast<unsigned>(platform::Random()) % (2u * r));

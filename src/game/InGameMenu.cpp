@@ -28,50 +28,63 @@ void InGameMenu::Unload() {
 }
 
 void InGameMenu::Open() {
-    velocity = 0;
-    acceleration = -10;
-    menuX = 0;
+    Slide opening;
     const int width = static_cast<int>(background.Surface().GetWidth());
-    while (menuX + width >= 1) {
-        velocity += acceleration;
-        menuX += velocity;
+    while (opening.x + width >= 1) {
+        opening.velocity += opening.acceleration;
+        opening.x += opening.velocity;
     }
-    slideState = 0;
-    velocity = -velocity;
+    opening.velocity = -opening.velocity;
+    std::lock_guard hold(slideLock);
+    slide = opening;
+}
+
+InGameMenu::Slide InGameMenu::CurrentSlide() const {
+    std::lock_guard hold(slideLock);
+    return slide;
+}
+
+void InGameMenu::SlideOut() {
+    std::lock_guard hold(slideLock);
+    slide.state = 2;
 }
 
 void InGameMenu::DrawMenu(CGapiSurface& target) {
-    background.Draw(target, menuX, kMenuY, nullptr);
-    switch (slideState) {
-        case 0:
-            menuX += velocity;
-            velocity += acceleration;
-            if (menuX >= 0) {
-                menuX = 0;
-                velocity = 0;
-                slideState = 1;
-            }
-            break;
-        case 1: {
-            target.DrawTextW(kTextX, EntryY(kContinue), L"Continue", &font, 0);
-            target.DrawTextW(kTextX, EntryY(kRestart), L"Restart", &font, 0);
-            target.DrawTextW(kTextX, EntryY(kQuit), L"Quit", &font, 0);
-            const int entry = highlight;
-            const wchar_t* text = entry == kContinue  ? L"Continue"
-                                  : entry == kRestart ? L"Restart"
-                                  : entry == kQuit    ? L"Quit"
-                                                      : nullptr;
-            if (text != nullptr) {
-                target.DrawTextW(kTextX, EntryY(entry), text, &highlightFont, 0);
-            }
-            break;
+    Slide now;
+    {
+        std::lock_guard hold(slideLock);
+        now = slide;
+        switch (slide.state) {
+            case 0:
+                slide.x += slide.velocity;
+                slide.velocity += slide.acceleration;
+                if (slide.x >= 0) {
+                    slide.x = 0;
+                    slide.velocity = 0;
+                    slide.state = 1;
+                }
+                break;
+            case 2:
+                slide.velocity += slide.acceleration;
+                slide.x += slide.velocity;
+                break;
+            default:
+                break;
         }
-        case 2:
-            velocity += acceleration;
-            menuX += velocity;
-            break;
-        default:
-            break;
+    }
+    background.Draw(target, now.x, kMenuY, nullptr);
+    if (now.state == 1) {
+        target.DrawTextW(kTextX, EntryY(kContinue), L"Continue", &font, 0);
+        target.DrawTextW(kTextX, EntryY(kRestart), L"Restart", &font, 0);
+        target.DrawTextW(kTextX, EntryY(kQuit), L"Quit", &font, 0);
+        const int entry = highlight;
+        const wchar_t* text = entry == kContinue  ? L"Continue"
+                              : entry == kRestart ? L"Restart"
+                              : entry == kQuit    ? L"Quit"
+                                                  : nullptr;
+        if (text != nullptr) {
+            target.DrawTextW(kTextX, EntryY(entry), text, &highlightFont, 0);
+        }
     }
 }
 
@@ -115,7 +128,7 @@ void InGameMenu::StylusUp(int, int y) {
         // the empty row between Restart and Quit
     } else if (y >= 111 && y <= 129) {
         quitEvent.Fire();
-        slideState = 2;
+        SlideOut();
     } else {
         continueEvent.Fire();
     }

@@ -2,6 +2,7 @@
 // The small menu that slides in from the left edge during a ride: Continue, Restart and Quit.
 
 #include <atomic>
+#include <mutex>
 
 #include "core/EventSource.h"
 #include "drawkit/CGapiBitmapFont.h"
@@ -42,10 +43,22 @@ class InGameMenu : public AnimatedGroup {
     Sprite background;
     CGapiBitmapFont font;
     CGapiBitmapFont highlightFont;
-    // Taps (main thread) and the slide (frame thread) both change these.
-    std::atomic<int> acceleration{-10};
-    std::atomic<int> velocity{0};
-    std::atomic<int> menuX{0};
-    std::atomic<int> highlight{kNone};
-    std::atomic<int> slideState{0};  // 0 sliding in, 1 shown, 2 sliding out
+    // Where the picture is and how it moves.
+    struct Slide {
+        int x = 0;
+        int velocity = 0;
+        int acceleration = -10;
+        int state = 0;  // 0 sliding in, 1 shown, 2 sliding out
+    };
+    Slide CurrentSlide() const;
+    // Quit: the menu slides out to the left.
+    void SlideOut();
+
+    std::atomic<int> highlight{kNone};  // written by taps, drawn by frames
+
+  private:
+    // Taps on the main thread open the menu and slide it out, the frame thread moves it: each changes the
+    // whole slide under the lock, so that an opening never mixes with a frame's step of the slide before.
+    mutable std::mutex slideLock;
+    Slide slide;
 };

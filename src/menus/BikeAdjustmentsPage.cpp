@@ -118,11 +118,10 @@ bool BikeAdjustmentsPage::Adjust(const FocusTarget& target, int direction) {
 
 void BikeAdjustmentsPage::OnBack() {
     settings.Save();
-    if (!returnToIntro) {
-        GoToSibling<PlayMenuPage>(*this);
-    } else {
+    if (returnToIntro.exchange(false)) {
         GoToSibling<LevelIntroPage>(*this);
-        returnToIntro = false;
+    } else {
+        GoToSibling<PlayMenuPage>(*this);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "physics/Track.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
 #include "app/ErrorReporter.h"
+#include "drawkit/PictureRows.h"
 #include "physics/Camera.h"
 #include "platform/ImageCodec.h"
 #include "platform/LogicalScreen.h"
@@ -17,13 +19,30 @@ constexpr std::size_t kBuiltInPathLength = 32;
 
 class ReportingImageLoader : public TrackImageLoader {
   public:
-    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool /*ditherAllowed*/) override {
-        const HRESULT result = surface.CreateSurface(path);
+    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool /*ditherAllowed*/, DWORD width,
+                      DWORD height) override {
+        const HRESULT result = surface.CreateSurface(
+            path, platform::DecodePart{static_cast<int>(width), static_cast<int>(height)});
+        errorReporter.ReportLoad(result, path);
+        return result;
+    }
+    HRESULT LoadImage(TiledSurface& layer, const wchar_t* path) override {
+        const HRESULT result = layer.CreateSurface(path);
+        errorReporter.ReportLoad(result, path);
+        return result;
+    }
+    HRESULT ReadRows(const wchar_t* path, const platform::RowsFor565& rows) override {
+        const HRESULT result = ReadPictureRows(path, rows);
         errorReporter.ReportLoad(result, path);
         return result;
     }
     HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override {
         const HRESULT result = surface.CreateSurface(0, 0, 0);
+        errorReporter.ReportRelease(result, label);
+        return result;
+    }
+    HRESULT FreeImage(TiledSurface& layer, const wchar_t* label) override {
+        const HRESULT result = layer.CreateSurface(0, 0, 0);
         errorReporter.ReportRelease(result, label);
         return result;
     }
@@ -61,18 +80,25 @@ void Track::Load(const TrackFiles& record) {
         forePath = fore;
     }
 
-    // The collision mask is read as loaded (never dithered): its blue channel is the grip.
-    LoadLayer(maskLayer, alphaPath, false);
-    const int width = static_cast<int>(maskLayer.GetWidth());
-    const int height = static_cast<int>(maskLayer.GetHeight());
-    camera.worldWidth = width;
-    camera.worldHeight = height;
-    GapiBufferDesc desc;
-    if (!maskLayer.IsEmpty() && SUCCEEDED(maskLayer.GetBuffer(&desc))) {
-        Build(desc.buffer, width, height, desc.xPitch, desc.yPitch);
-        maskLayer.ReleaseBuffer();
+    // The collision mask is read as it comes (never dithered): its blue channel is the grip. Only the
+    // column table is kept; a mask that fails to load, even part of the way, leaves no table.
+    camera.worldWidth = 0;
+    camera.worldHeight = 0;
+    platform::RowsFor565 rows;
+    rows.begin = [this](int width, int height) {
+        BeginRows(width, height);
+        camera.worldWidth = width;
+        camera.worldHeight = height;
+        return platform::DecodeResult::Ok;
+    };
+    rows.row = [this](int y, const std::uint16_t* row) { AddRow(y, row); };
+    if (!RefusedForItsSize(alphaPath) && SUCCEEDED(loader_->ReadRows(alphaPath, rows))) {
+        FinishRows();
     } else {
-        Build(static_cast<const std::uint8_t*>(nullptr), 0, 0, 0, 0);
+        BeginRows(0, 0);
+        FinishRows();
+        camera.worldWidth = 0;
+        camera.worldHeight = 0;
     }
     // A mask that loaded but marks no column has no start and no finish: the ride could never end, so the
     // track is refused. A mask that failed to load has been reported already.
@@ -80,23 +106,40 @@ void Track::Load(const TrackFiles& record) {
         const std::wstring line = std::wstring(alphaPath) + L" has no start marker";
         errorReporter.SetError(line.c_str(), L"Please reinstall the software");
     }
-    loader_->FreeImage(maskLayer, L"collision_track");
 
-    LoadLayer(backgroundLayer, backPath, builtIn);
-    LoadLayer(visibleLayer, forePath, false);
+    if (RefusedForItsSize(backPath)) {
+        backgroundLayer.CreateSurface(0, 0, 0);
+    } else {
+        loader_->LoadImage(backgroundLayer, backPath, builtIn, BackgroundWidthShown(camera.worldWidth),
+                           BackgroundHeightShown(camera.worldHeight));
+    }
+    if (RefusedForItsSize(forePath)) {
+        visibleLayer.CreateSurface(0, 0, 0);
+    } else {
+        loader_->LoadImage(visibleLayer, forePath);
+    }
     visibleLayer.SetColorKey(GAPI_COLORKEY);
 }
 
-void Track::LoadLayer(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) {
+bool Track::RefusedForItsSize(const wchar_t* path) {
     int width = 0;
     int height = 0;
     if (platform::ReadImageSize(platform::ResolveDevicePath(std::wstring_view(path)), &width, &height) &&
         (width > kMaxWidth || height > kMaxHeight)) {
-        surface.CreateSurface(0, 0, 0);
         errorReporter.ReportLoad(E_OUTOFMEMORY, path);  // as the kit says of pictures beyond its largest side
-        return;
+        return true;
     }
-    loader_->LoadImage(surface, path, ditherAllowed);
+    return false;
+}
+
+// The camera's left edge goes from 0 to width - 320 (less for a track narrower than the screen), so the
+// background's from 0 to (width - 320) / 2, and the screen shows 320 columns from there.
+DWORD Track::BackgroundWidthShown(int trackWidth) {
+    return static_cast<DWORD>(std::max(trackWidth - kScreenWidth, 0) / 2 + kScreenWidth);
+}
+
+DWORD Track::BackgroundHeightShown(int trackHeight) {
+    return static_cast<DWORD>(std::max(trackHeight - kScreenHeight, 0) / 2 + kScreenHeight);
 }
 
 void Track::Unload() {
@@ -114,6 +157,6 @@ void Track::Draw(CGapiSurface& screen) {
     screen.BltFast(0, 0, &backgroundLayer, &back, 0, nullptr);
     if (cy + kScreenHeight > 0) {
         const RECT fore{cx, cy, cx + kScreenWidth, cy + kScreenHeight};
-        screen.BltFast(0, 0, &visibleLayer, &fore, BLTFAST_KEYSRC, nullptr);
+        visibleLayer.BltTo(screen, 0, 0, &fore, BLTFAST_KEYSRC);
     }
 }

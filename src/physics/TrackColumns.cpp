@@ -28,45 +28,70 @@ const TrackColumn& TrackColumns::FlatColumn() {
 }
 
 void TrackColumns::Build(const std::uint8_t* origin, int width, int height, int xPitch, int yPitch) {
+    if (width <= 0 || height <= 0 || origin == nullptr) {
+        BeginRows(0, 0);
+        FinishRows();
+        return;
+    }
+    BeginRows(width, height);
+    std::vector<std::uint16_t> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::memcpy(
+                &row[static_cast<std::size_t>(x)],
+                origin + static_cast<std::ptrdiff_t>(x) * xPitch + static_cast<std::ptrdiff_t>(y) * yPitch,
+                sizeof(std::uint16_t));
+        }
+        AddRow(y, row.data());
+    }
+    FinishRows();
+}
+
+void TrackColumns::BeginRows(int width, int height) {
     columns.assign(static_cast<std::size_t>(std::max(width, 0)), TrackColumn{});
     markers.fill(-1);
     finishX = -1;
     restartX = -1;
-    if (width <= 0 || height <= 0 || origin == nullptr) {
+    scan_.found.assign(columns.size(), 0);
+    scan_.open = static_cast<int>(columns.size());
+    scan_.height = width > 0 ? height : 0;
+    scan_.markers.clear();
+    if (scan_.height <= 0) {
         columns.clear();
+    }
+}
+
+void TrackColumns::AddRow(int y, const std::uint16_t* row) {
+    const int width = static_cast<int>(columns.size());
+    if (y < 0 || y >= scan_.height) {
         return;
     }
-    auto pixel = [&](int x, int y) {
-        std::uint16_t p;
-        std::memcpy(
-            &p, origin + static_cast<std::ptrdiff_t>(x) * xPitch + static_cast<std::ptrdiff_t>(y) * yPitch,
-            sizeof p);
-        return p;
-    };
-
-    // Heights and grip: the first solid pixel from the top of each column. Rows are walked in memory order
-    // and a column is settled once found; the pixels below it cannot change its values.
-    std::vector<std::uint8_t> found(static_cast<std::size_t>(width), 0);
-    int open = width;
-    for (int y = 0; y < height && open > 0; ++y) {
+    // Heights and grip: the first solid pixel from the top of each column. A column is settled once found;
+    // the pixels below it cannot change its values.
+    for (int x = 0; x < width && scan_.open > 0; ++x) {
+        if (scan_.found[static_cast<std::size_t>(x)] || row[x] == 0) {
+            continue;
+        }
+        scan_.found[static_cast<std::size_t>(x)] = 1;
+        --scan_.open;
+        TrackColumn& c = columns[static_cast<std::size_t>(x)];
+        c.groundHeight = y;
+        // The blue channel as the kit reads it back: 5 bits, low bits zero (a full channel reads 248).
+        const std::int32_t blue = static_cast<std::int32_t>(row[x] & 0x1F) << 3;
+        c.grip = static_cast<float>(blue << 12) * kGripScale;
+    }
+    // Markers: every non-black pixel of the bottom row, left to right.
+    if (y == scan_.height - 1) {
         for (int x = 0; x < width; ++x) {
-            if (found[static_cast<std::size_t>(x)]) {
-                continue;
+            if (row[x] != 0) {
+                scan_.markers.push_back(x);
             }
-            const std::uint16_t p = pixel(x, y);
-            if (p == 0) {
-                continue;
-            }
-            found[static_cast<std::size_t>(x)] = 1;
-            --open;
-            TrackColumn& c = columns[static_cast<std::size_t>(x)];
-            c.groundHeight = y;
-            // The blue channel as the kit reads it back: 5 bits, low bits zero (a full channel reads 248).
-            const std::int32_t blue = static_cast<std::int32_t>(p & 0x1F) << 3;
-            c.grip = static_cast<float>(blue << 12) * kGripScale;
         }
     }
+}
 
+void TrackColumns::FinishRows() {
+    const int width = static_cast<int>(columns.size());
     // Tangents from the heights of the columns around each one, normals turned from the tangents.
     const RotationMatrix& turn = ThreeQuarterTurn();
     for (int i = 0; i < width; ++i) {
@@ -86,15 +111,10 @@ void TrackColumns::Build(const std::uint8_t* origin, int width, int height, int 
         }
         column.normal = transform(turn, column.tangent);
     }
-
-    // Markers: every non-black pixel of the bottom row, left to right.
-    std::vector<std::int32_t> markerColumns;
-    for (int x = 0; x < width; ++x) {
-        if (pixel(x, height - 1) != 0) {
-            markerColumns.push_back(x);
-        }
+    if (width > 0) {
+        SetMarkers(scan_.markers);
     }
-    SetMarkers(markerColumns);
+    scan_ = RowScan{};
 }
 
 void TrackColumns::ClearColumns() {

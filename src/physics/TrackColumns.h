@@ -31,6 +31,11 @@ class TrackColumns {
     void Build(const std::uint16_t* pixels, int width, int height, int pitchBytes) {
         Build(reinterpret_cast<const std::uint8_t*>(pixels), width, height, 2, pitchBytes);
     }
+    // The same a row at a time, for a mask decoded row by row and never held whole: BeginRows with its size,
+    // AddRow for each row of packed pixels top to bottom, then FinishRows. A size of 0 leaves no table.
+    void BeginRows(int width, int height);
+    void AddRow(int y, const std::uint16_t* row);
+    void FinishRows();
     // Drops the table; the markers stay as they were.
     void ClearColumns();
     bool HasColumns() const { return !columns.empty(); }
@@ -89,4 +94,14 @@ class TrackColumns {
     std::array<std::int32_t, kMarkerCount> markers;
     std::int32_t finishX = -1;
     std::int32_t restartX = -1;
+
+  private:
+    // What a build a row at a time keeps between rows.
+    struct RowScan {
+        std::vector<std::uint8_t> found;  // per column: its ground is found
+        int open = 0;                     // columns still without ground
+        int height = 0;
+        std::vector<std::int32_t> markers;
+    };
+    RowScan scan_;
 };

@@ -43,6 +43,10 @@ int HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std:
     return 0;
 }
 
+const char* Version() {
+    return KAVROK_VERSION;
+}
+
 int HandleCommandLine(int argc, const char* const* argv) {
     return HandleCommandLine(argc, argv, std::cout, std::cerr);
 }

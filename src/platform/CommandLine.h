@@ -10,5 +10,7 @@ namespace platform {
 int HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 // The same on standard output and standard error.
 int HandleCommandLine(int argc, const char* const* argv);
+// The project's version, as --version prints it after the program's name.
+const char* Version();
 
 }  // namespace platform

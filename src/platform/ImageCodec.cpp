@@ -9,6 +9,7 @@
 #include "platform/BmpReader.h"
 #include "platform/ImageCodec.h"
 #include "platform/JpegReader.h"
+#include "platform/PixelPack.h"
 #include "platform/PngReader.h"
 
 namespace platform {
@@ -157,32 +158,99 @@ DecodeResult DecodeOther(const std::uint8_t* data, std::size_t size, DecodedImag
     return detail::ReadBmp(data, size, image);
 }
 
-inline std::uint16_t To565(const std::uint8_t* rgba) {
-    return static_cast<std::uint16_t>(((rgba[0] & 0xF8u) << 8) | ((rgba[1] & 0xFCu) << 3) | (rgba[2] >> 3));
-}
-
-void RowTo565(const std::uint8_t* rgba, std::uint16_t* out, int width) {
-    for (int x = 0; x < width; ++x) {
-        out[x] = To565(rgba + 4 * x);
-    }
-}
-
-// The caller's 5-6-5 target, asked for once the size is known, and its rows.
-struct RowsOf565 {
-    const PixelTargetFor565& target;
-    PixelTarget565 out;
-    int width = 0;
-
-    DecodeResult Begin(int w, int h) {
-        out = target(w, h);
-        width = w;
-        return out.pixels ? DecodeResult::Ok : DecodeResult::OutOfMemory;
-    }
-    std::uint16_t* Row(int y) const {
-        return reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
-                                                static_cast<std::ptrdiff_t>(y) * out.pitchBytes);
-    }
+// Where the rows of a 5-6-5 decode go: the caller's memory (rowMemory gives row y, width pixels) and/or a
+// call for each row done (rowDone; the row may be the decoder's own). Every decoder is given the part.
+struct Rows565 {
+    std::function<DecodeResult(int width, int height)> begin;
+    std::function<std::uint16_t*(int y)> rowMemory;
+    std::function<void(int y, const std::uint16_t* row)> rowDone;
 };
+
+int Cut(int size, int limit) {
+    return limit > 0 && limit < size ? limit : size;
+}
+
+DecodeResult DecodeRows565(const std::uint8_t* bytes, std::size_t size, const DecodePart& part,
+                           const Rows565& out) {
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
+        return DecodeResult::Invalid;
+    }
+    if (ClaimsTooMuch(bytes, size)) {
+        return DecodeResult::OutOfMemory;
+    }
+    int width = 0, height = 0, fullWidth = 0;
+    std::vector<std::uint16_t> own;  // a row, where the caller gives no memory or the picture is cut
+    const auto begin = [&](int w, int h) {
+        fullWidth = w;
+        width = Cut(w, part.maxWidth);
+        height = Cut(h, part.maxHeight);
+        try {
+            own.resize(static_cast<std::size_t>(w));
+        } catch (const std::bad_alloc&) {
+            return DecodeResult::OutOfMemory;
+        }
+        return out.begin(width, height);
+    };
+    // The memory row y is narrowed into: the caller's, or the own row.
+    const auto target = [&](int y) {
+        std::uint16_t* given = y < height && out.rowMemory ? out.rowMemory(y) : nullptr;
+        return given ? given : own.data();
+    };
+    const auto done = [&](int y, const std::uint16_t* row) {
+        if (y >= height) {
+            return;
+        }
+        std::uint16_t* given = out.rowMemory ? out.rowMemory(y) : nullptr;
+        if (given && given != row) {
+            std::memcpy(given, row, static_cast<std::size_t>(width) * 2);
+        }
+        if (out.rowDone) {
+            out.rowDone(y, given ? given : row);
+        }
+    };
+    if (detail::IsJpeg(bytes, size)) {
+        // libjpeg delivers only the part; each RGB row is narrowed while it is in the cache.
+        detail::JpegRowSink sink;
+        sink.begin = begin;
+        sink.rowDone = [&](int y, const std::uint8_t* rgb) {
+            std::uint16_t* row = target(y);
+            detail::Rgb3To565(rgb, row, width);
+            done(y, row);
+        };
+        return detail::ReadJpeg(bytes, size, sink, part);
+    }
+    if (!detail::IsPng(bytes, size)) {
+        DecodedImage image;
+        if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok) {
+            return decoded;
+        }
+        if (const DecodeResult begun = begin(image.width, image.height); begun != DecodeResult::Ok) {
+            return begun;
+        }
+        for (int y = 0; y < height; ++y) {
+            std::uint16_t* row = target(y);
+            detail::Rgb4To565(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4, row, width);
+            done(y, row);
+        }
+        return DecodeResult::Ok;
+    }
+    // Each row is decoded into a small buffer that stays in the cache and narrowed into the target; a cut
+    // picture is narrowed whole into the own row first.
+    detail::PngRowSink sink;
+    sink.begin = begin;
+    sink.row565 = [&](int y) { return width == fullWidth ? target(y) : own.data(); };
+    sink.row565Done = done;
+    sink.rowDone = [&](int y, const std::uint8_t* rgba) {
+        if (y >= height) {
+            return;
+        }
+        std::uint16_t* row = target(y);
+        detail::Rgb4To565(rgba, row, width);
+        done(y, row);
+    };
+    sink.rowLimit = part.maxHeight;
+    return detail::ReadPng(bytes, size, sink);
+}
 
 }  // namespace
 
@@ -245,56 +313,40 @@ DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage*
     return result;
 }
 
-DecodeResult DecodeImageFile565(const std::filesystem::path& file, const PixelTargetFor565& target) {
+DecodeResult DecodeImageFile565(const std::filesystem::path& file, const PixelTargetFor565& target,
+                                const DecodePart& part) {
     std::vector<std::uint8_t> bytes;
     if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok) {
         return read;
     }
-    return DecodeImageMemory565(bytes.data(), bytes.size(), target);
+    return DecodeImageMemory565(bytes.data(), bytes.size(), target, part);
 }
 
-DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const PixelTargetFor565& target) {
-    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
-        return DecodeResult::Invalid;
+DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const PixelTargetFor565& target,
+                                  const DecodePart& part) {
+    PixelTarget565 into;
+    Rows565 rows;
+    rows.begin = [&](int width, int height) {
+        into = target(width, height);
+        return into.pixels ? DecodeResult::Ok : DecodeResult::OutOfMemory;
+    };
+    rows.rowMemory = [&](int y) {
+        return reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(into.pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * into.pitchBytes);
+    };
+    return DecodeRows565(static_cast<const std::uint8_t*>(data), size, part, rows);
+}
+
+DecodeResult DecodeImageFileRows565(const std::filesystem::path& file, const RowsFor565& rows,
+                                    const DecodePart& part) {
+    std::vector<std::uint8_t> bytes;
+    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok) {
+        return read;
     }
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (ClaimsTooMuch(bytes, size)) {
-        return DecodeResult::OutOfMemory;
-    }
-    RowsOf565 rows{target, {}, 0};
-    if (detail::IsJpeg(bytes, size)) {
-        // Row by row into the target: no picture-sized buffer besides it.
-        detail::JpegRowSink sink;
-        sink.begin = [&](int width, int height) { return rows.Begin(width, height); };
-        sink.rowDone = [&](int y, const std::uint8_t* rgb) {
-            std::uint16_t* row = rows.Row(y);
-            for (int x = 0; x < rows.width; ++x, rgb += 3) {
-                row[x] = static_cast<std::uint16_t>(((rgb[0] & 0xF8u) << 8) | ((rgb[1] & 0xFCu) << 3) |
-                                                    (rgb[2] >> 3));
-            }
-        };
-        return detail::ReadJpeg(bytes, size, sink);
-    }
-    if (!detail::IsPng(bytes, size)) {
-        DecodedImage image;
-        if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok) {
-            return decoded;
-        }
-        if (const DecodeResult begun = rows.Begin(image.width, image.height); begun != DecodeResult::Ok) {
-            return begun;
-        }
-        for (int y = 0; y < image.height; ++y) {
-            RowTo565(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4, rows.Row(y),
-                     image.width);
-        }
-        return DecodeResult::Ok;
-    }
-    // Each row is decoded into a small buffer that stays in the cache and narrowed into the target.
-    detail::PngRowSink sink;
-    sink.begin = [&](int width, int height) { return rows.Begin(width, height); };
-    sink.row565 = [&](int y) { return rows.Row(y); };
-    sink.rowDone = [&](int y, const std::uint8_t* rgba) { RowTo565(rgba, rows.Row(y), rows.width); };
-    return detail::ReadPng(bytes, size, sink);
+    Rows565 out;
+    out.begin = rows.begin;
+    out.rowDone = rows.row;
+    return DecodeRows565(bytes.data(), bytes.size(), part, out);
 }
 
 bool SavePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgb,

@@ -32,8 +32,29 @@ struct PixelTarget565 {
     std::ptrdiff_t pitchBytes = 0;
 };
 using PixelTargetFor565 = std::function<PixelTarget565(int width, int height)>;
-DecodeResult DecodeImageFile565(const std::filesystem::path& file, const PixelTargetFor565& target);
-DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const PixelTargetFor565& target);
+
+// What a 5-6-5 decode delivers: the top-left maxWidth x maxHeight pixels of the picture (0: the whole width
+// or height; a smaller picture comes whole), the target being asked for that size. The decoders skip what
+// they can of the rest (a JPEG decoder the columns right of the part, every decoder the rows below it).
+struct DecodePart {
+    int maxWidth = 0;
+    int maxHeight = 0;
+};
+
+DecodeResult DecodeImageFile565(const std::filesystem::path& file, const PixelTargetFor565& target,
+                                const DecodePart& part = {});
+DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const PixelTargetFor565& target,
+                                  const DecodePart& part = {});
+
+// The same a row at a time, for pictures too large to keep whole: begin gets the size (anything but Ok ends
+// the decode with that result), then row gets each row of 5-6-5 pixels, top to bottom, valid only during the
+// call.
+struct RowsFor565 {
+    std::function<DecodeResult(int width, int height)> begin;
+    std::function<void(int y, const std::uint16_t* row)> row;
+};
+DecodeResult DecodeImageFileRows565(const std::filesystem::path& file, const RowsFor565& rows,
+                                    const DecodePart& part = {});
 
 // rgb: width * height * 3 bytes with pitchBytes between rows. false on failure.
 bool SavePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgb,

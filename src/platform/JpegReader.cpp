@@ -49,7 +49,8 @@ bool IsJpeg(const std::uint8_t* data, std::size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-DecodeResult ReadJpeg(const std::uint8_t* data, std::size_t size, const JpegRowSink& sink) {
+DecodeResult ReadJpeg(const std::uint8_t* data, std::size_t size, const JpegRowSink& sink,
+                      const DecodePart& part) {
     if (!IsJpeg(data, size) || size > 0x7FFFFFFF) {
         return DecodeResult::Invalid;
     }
@@ -76,25 +77,35 @@ DecodeResult ReadJpeg(const std::uint8_t* data, std::size_t size, const JpegRowS
     const bool grey = d->info.jpeg_color_space == JCS_GRAYSCALE;
     d->info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_calc_output_dimensions(&d->info);
-    const int width = static_cast<int>(d->info.output_width);
-    const int height = static_cast<int>(d->info.output_height);
-    if (width <= 0 || height <= 0) {
+    const int fullWidth = static_cast<int>(d->info.output_width);
+    const int fullHeight = static_cast<int>(d->info.output_height);
+    if (fullWidth <= 0 || fullHeight <= 0) {
         return DecodeResult::Invalid;
     }
+    const int width = part.maxWidth > 0 && part.maxWidth < fullWidth ? part.maxWidth : fullWidth;
+    const int height = part.maxHeight > 0 && part.maxHeight < fullHeight ? part.maxHeight : fullHeight;
     if (const DecodeResult begun = sink.begin(width, height); begun != DecodeResult::Ok) {
         return begun;
     }
+    jpeg_start_decompress(&d->info);
+    if (width < fullWidth) {
+        // The columns right of the part are not decoded at all. libjpeg widens the cut to its next block and
+        // treats the cut as the picture's edge when it smooths the colours, which changes the last column:
+        // one column more keeps every column of the part as in the whole picture.
+        JDIMENSION left = 0, cut = static_cast<JDIMENSION>(width + 1);
+        jpeg_crop_scanline(&d->info, &left, &cut);
+    }
+    const int decodedWidth = static_cast<int>(d->info.output_width);
     try {
-        d->samples.resize(static_cast<std::size_t>(width) *
+        d->samples.resize(static_cast<std::size_t>(decodedWidth) *
                           static_cast<std::size_t>(d->info.output_components));
         d->rgb.resize(static_cast<std::size_t>(width) * 3);
     } catch (const std::bad_alloc&) {
         return DecodeResult::OutOfMemory;
     }
-    jpeg_start_decompress(&d->info);
     // Print software writes CMYK inverted (0 is full ink) and says so in an Adobe marker.
     const bool inverted = d->info.saw_Adobe_marker;
-    while (d->info.output_scanline < d->info.output_height) {
+    while (static_cast<int>(d->info.output_scanline) < height) {
         const int y = static_cast<int>(d->info.output_scanline);
         JSAMPROW row = d->samples.data();
         if (jpeg_read_scanlines(&d->info, &row, 1) != 1) {
@@ -118,7 +129,12 @@ DecodeResult ReadJpeg(const std::uint8_t* data, std::size_t size, const JpegRowS
         }
         sink.rowDone(y, cmyk || grey ? d->rgb.data() : out);
     }
-    jpeg_finish_decompress(&d->info);
+    // A part that ends above the bottom leaves the rest of the file unread.
+    if (height < fullHeight) {
+        jpeg_abort_decompress(&d->info);
+    } else {
+        jpeg_finish_decompress(&d->info);
+    }
     return DecodeResult::Ok;
 }
 

@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/PixelPack.h"
+
 namespace platform::detail {
 
 namespace {
@@ -42,6 +44,7 @@ struct Job {
     // Filled by the header stage.
     png_uint_32 width = 0, height = 0;
     int passes = 1;
+    int rowLimit = 0;  // from the sink
     // Set by the caller between the stages.
     std::uint8_t* (*row)(void* context, int y) = nullptr;
     void (*done)(void* context, int y, const std::uint8_t* rgba) = nullptr;
@@ -83,8 +86,13 @@ bool ReadRows(png_structp png, png_infop info, Job* job) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
+    // Only a picture read in one pass can stop early.
+    const png_uint_32 rows =
+        job->passes == 1 && job->rowLimit > 0 && static_cast<png_uint_32>(job->rowLimit) < job->height
+            ? static_cast<png_uint_32>(job->rowLimit)
+            : job->height;
     for (int pass = 0; pass < job->passes; ++pass) {
-        for (png_uint_32 y = 0; y < job->height; ++y) {
+        for (png_uint_32 y = 0; y < rows; ++y) {
             std::uint8_t* row = job->row(job->context, static_cast<int>(y));
             png_read_row(png, row, nullptr);
             if (pass == job->passes - 1) {
@@ -92,7 +100,9 @@ bool ReadRows(png_structp png, png_infop info, Job* job) {
             }
         }
     }
-    png_read_end(png, nullptr);
+    if (rows == job->height) {
+        png_read_end(png, nullptr);
+    }
     (void)info;
     return true;
 }
@@ -177,23 +187,6 @@ void Unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::siz
     }
 }
 
-// Plain loops the compiler vectorises, built for AVX2 as well and chosen when the processor has it.
-KAVROK_PNG_CLONES void Rgb3To565(const std::uint8_t* __restrict in, std::uint16_t* __restrict out,
-                                 int width) {
-    for (int x = 0; x < width; ++x) {
-        const unsigned r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
-        out[x] = static_cast<std::uint16_t>(((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | (b >> 3));
-    }
-}
-
-KAVROK_PNG_CLONES void Rgb4To565(const std::uint8_t* __restrict in, std::uint16_t* __restrict out,
-                                 int width) {
-    for (int x = 0; x < width; ++x) {
-        const unsigned r = in[4 * x], g = in[4 * x + 1], b = in[4 * x + 2];
-        out[x] = static_cast<std::uint16_t>(((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | (b >> 3));
-    }
-}
-
 KAVROK_PNG_CLONES void Rgb3ToRgba(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
                                   int width) {
     for (int x = 0; x < width; ++x) {
@@ -207,7 +200,11 @@ KAVROK_PNG_CLONES void Rgb3ToRgba(const std::uint8_t* __restrict in, std::uint8_
 template <int Bpp>
 void Deliver(const PngRowSink& sink, int y, const std::uint8_t* row, int width, std::uint8_t* scratch) {
     if (sink.row565) {
-        (Bpp == 3 ? Rgb3To565 : Rgb4To565)(row, sink.row565(y), width);
+        std::uint16_t* out = sink.row565(y);
+        (Bpp == 3 ? Rgb3To565 : Rgb4To565)(row, out, width);
+        if (sink.row565Done) {
+            sink.row565Done(y, out);
+        }
         return;
     }
     std::uint8_t* out = sink.rowMemory ? sink.rowMemory(y) : nullptr;
@@ -227,7 +224,8 @@ bool UnfilterAll(const PngRowSink& sink, std::uint8_t* raw, int width, int heigh
     const std::size_t bytes = static_cast<std::size_t>(width) * Bpp;
     std::vector<std::uint8_t> scratch(sink.row565 ? 0 : static_cast<std::size_t>(width) * 4);
     const std::uint8_t* prior = nullptr;
-    for (int y = 0; y < height; ++y) {
+    const int rows = sink.rowLimit > 0 && sink.rowLimit < height ? sink.rowLimit : height;
+    for (int y = 0; y < rows; ++y) {
         std::uint8_t* line = raw + static_cast<std::size_t>(y) * (bytes + 1);
         if (line[0] > 4) {
             return false;
@@ -269,7 +267,8 @@ DecodeResult InflateRows(const PngRowSink& sink, const std::uint8_t* stream, std
     z.next_in = const_cast<Bytef*>(stream);
     z.avail_in = static_cast<uInt>(streamSize);
     const std::uint8_t* prior = nullptr;
-    for (int y = 0; y < height; ++y) {
+    const int rows = sink.rowLimit > 0 && sink.rowLimit < height ? sink.rowLimit : height;
+    for (int y = 0; y < rows; ++y) {
         std::uint8_t* line = lines.data() + static_cast<std::size_t>(y & 1) * (bytes + 1);
         z.next_out = line;
         z.avail_out = static_cast<uInt>(bytes + 1);
@@ -288,6 +287,9 @@ DecodeResult InflateRows(const PngRowSink& sink, const std::uint8_t* stream, std
         Unfilter<Bpp>(line[0], line + 1, prior, bytes);
         Deliver<Bpp>(sink, y, line + 1, width, scratch.data());
         prior = line + 1;
+    }
+    if (rows < height) {
+        return DecodeResult::Ok;
     }
     // The stream must end here, its check value right: nothing may follow the last row.
     std::uint8_t extra = 0;
@@ -424,6 +426,7 @@ DecodeResult ReadPng(const std::uint8_t* data, std::size_t size, const PngRowSin
 
     Job job;
     job.cursor = Cursor{data, size, 0};
+    job.rowLimit = sink.rowLimit;
     if (!ReadHeader(png, info, &job) || job.width == 0 || job.height == 0) {
         return DecodeResult::Invalid;
     }

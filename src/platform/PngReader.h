@@ -22,8 +22,12 @@ struct PngRowSink {
     std::function<std::uint8_t*(int y)> rowMemory;
     // Called after row y is complete in the memory given (or the reader's own, passed here).
     std::function<void(int y, const std::uint8_t* rgba)> rowDone;
-    // When set, the fast path writes 5-6-5 rows (upper bits of each channel) here instead of calling rowDone.
+    // When set, the fast path writes 5-6-5 rows (upper bits of each channel, width pixels) here instead of
+    // calling rowDone, and then calls row565Done (when set).
     std::function<std::uint16_t*(int y)> row565;
+    std::function<void(int y, const std::uint16_t* row)> row565Done;
+    // Rows from this one on are not decoded (0: every row); the rest of the file is then not checked.
+    int rowLimit = 0;
 };
 
 DecodeResult ReadPng(const std::uint8_t* data, std::size_t size, const PngRowSink& sink);

@@ -6,6 +6,8 @@
 
 #include "app/ErrorReporter.h"
 #include "drawkit/CGapiSurface.h"
+#include "drawkit/PictureRows.h"
+#include "drawkit/TiledSurface.h"
 
 namespace {
 
@@ -63,7 +65,44 @@ HRESULT ImageLoader::LoadImage(CGapiSurface& surface, const wchar_t* path, bool 
     return result;
 }
 
+HRESULT ImageLoader::LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed, DWORD width,
+                               DWORD height) {
+    const bool dither = DitherEnabled() && ditherAllowed;
+    platform::DecodePart part{static_cast<int>(width), static_cast<int>(height)};
+    if (dither) {
+        // Of the dither's shares only green's 7/16 onto the right-hand neighbour can carry a channel over its
+        // next step (every other share stays below one step of its channel), so a dithered pixel depends only
+        // on the pixels left of it in its row. But the last two rows of a picture are left as they are: the
+        // part takes two rows more, and its own rows come out as in the dithered whole.
+        part.maxHeight += 2;
+    }
+    const HRESULT result = surface.CreateSurface(path, part);
+    errorReporter.ReportLoad(result, path);
+    if (SUCCEEDED(result) && dither) {
+        Dither(surface);
+    }
+    return result;
+}
+
+HRESULT ImageLoader::LoadImage(TiledSurface& surface, const wchar_t* path) {
+    const HRESULT result = surface.CreateSurface(path);
+    errorReporter.ReportLoad(result, path);
+    return result;
+}
+
+HRESULT ImageLoader::ReadRows(const wchar_t* path, const platform::RowsFor565& rows) {
+    const HRESULT result = ReadPictureRows(path, rows);
+    errorReporter.ReportLoad(result, path);
+    return result;
+}
+
 HRESULT ImageLoader::FreeImage(CGapiSurface& surface, const wchar_t* label) {
+    const HRESULT result = surface.CreateSurface(0, 0, 0);
+    errorReporter.ReportRelease(result, label);
+    return result;
+}
+
+HRESULT ImageLoader::FreeImage(TiledSurface& surface, const wchar_t* label) {
     const HRESULT result = surface.CreateSurface(0, 0, 0);
     errorReporter.ReportRelease(result, label);
     return result;

@@ -4,9 +4,11 @@
 
 #include <atomic>
 
+#include "platform/ImageCodec.h"
 #include "platform/Types.h"
 
 class CGapiSurface;
+class TiledSurface;
 
 class ImageLoader {
   public:
@@ -21,8 +23,18 @@ class ImageLoader {
     // tracks).
     HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed);
 
+    // Only the top-left width x height pixels of the picture (all of a smaller one). When it is dithered, two
+    // rows more are kept, so that the part comes out as it does in the dithered whole picture.
+    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed, DWORD width,
+                      DWORD height);
+    // A large picture kept in tiles (never dithered).
+    HRESULT LoadImage(TiledSurface& surface, const wchar_t* path);
+    // A picture a row at a time, never held whole (never dithered).
+    HRESULT ReadRows(const wchar_t* path, const platform::RowsFor565& rows);
+
     // Replaces the picture by an empty surface; the result goes to the error reporter under label.
     HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label);
+    HRESULT FreeImage(TiledSurface& surface, const wchar_t* label);
 
     // Error diffusion over the 5-6-5 pixels, in place.
     static void Dither(CGapiSurface& surface);

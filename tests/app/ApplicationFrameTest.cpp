@@ -90,10 +90,10 @@ class RecordingFrame : public ApplicationFrame {
         return counts[what];
     }
 
-    // Waits (10 s at most, against a hang) until what was recorded count times.
+    // Waits (a minute at most, against a hang) until what was recorded count times.
     bool WaitFor(const std::string& what, int count = 1) {
         std::unique_lock hold(mutex);
-        return changed.wait_for(hold, std::chrono::seconds(10), [&] { return counts[what] >= count; });
+        return changed.wait_for(hold, std::chrono::minutes(1), [&] { return counts[what] >= count; });
     }
 
     // The recorded events other than frames, in order.
@@ -325,7 +325,7 @@ TEST_F(ApplicationFrameTest, MinimisePausesUntilTheWindowIsActivatedAgain) {
     Start(frame);
 
     headless::InjectMinimize();  // the window manager minimised the window
-    for (int i = 0; i < 2000 && frame.IsActive(); ++i) {
+    for (int i = 0; i < 12000 && frame.IsActive(); ++i) {
         platform::Sleep(5);  // until the frame thread has asked the main thread to pause
     }
     ASSERT_FALSE(frame.IsActive());

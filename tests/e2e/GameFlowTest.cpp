@@ -325,12 +325,25 @@ TEST_F(GameFlowTest, KeysTurnTheHelpAndSetTheOptions) {
 
 // Rides the solution of a built-in track instead of the player's controls: the menus start the ride as
 // always, and the game screen plays the solution back as its controls, with the bike adjustments it was
-// found with. The ride keeps its championship mode, so winning it counts.
+// found with. The ride keeps its championship mode, so winning it counts. The rider stands in for the
+// application's own handler of the ride start, so that the game screen is asked for one ride only: a ride
+// asked for first with the player's controls would be begun (and would record over the solution) if the
+// frame came in between.
 struct SolutionRider : EventListener {
-    explicit SolutionRider(GameScreen& game_) : game(game_) {}
+    SolutionRider(GameApplication& app_, EventSource<TrackRecord*, int, int>& rideStart_)
+        : app(app_), rideStart(rideStart_) {
+        rideStart.RemoveBindingsTo(&app);
+        rideStart.Bind(this, &SolutionRider::OnRideStart);
+    }
+    ~SolutionRider() override {
+        rideStart.RemoveBindingsTo(this);
+        rideStart.Bind(&app, &GameApplication::StartRide);
+    }
     void OnRideStart(TrackRecord* record, int mode, int replayFlag) {
         if (replayFlag != 0) {
-            return;  // a replay watched from the level end plays the last ride
+            app.StartRide(record, mode,
+                          replayFlag);  // a replay watched from the level end plays the last ride
+            return;
         }
         const fs::path solutions = KAVROK_SOLUTIONS_DIR;
         const int number = record->trackNumber;
@@ -353,10 +366,11 @@ struct SolutionRider : EventListener {
         }
         fs::copy_file(solutions / ("track" + std::to_string(number) + ".replay"),
                       platform::ExecutableFolder() / "replay", fs::copy_options::overwrite_existing);
-        game.RequestRide(record, mode, true);
+        app.StartRide(record, mode, 1);
         ++rides;
     }
-    GameScreen& game;
+    GameApplication& app;
+    EventSource<TrackRecord*, int, int>& rideStart;
     int rides = 0;
 };
 
@@ -366,50 +380,51 @@ bool Contains(const std::vector<std::wstring>& lines, const std::wstring& text) 
 
 TEST_F(GameFlowTest, ChampionshipStageOneWonRaceByRaceUnlocksTheNextStage) {
     OpenChampionship();
-    // Bound after the application's own handler, which the start-up bound.
-    SolutionRider rider(app->game);
-    Menus().rideStartEvent.Bind(&rider, &SolutionRider::OnRideStart);
+    {
+        SolutionRider rider(*app, Menus().rideStartEvent);
 
-    RideTrack(1);
-    LevelEndPage& end = AwaitLevelEnd();
-    EXPECT_TRUE(end.rideWon);
-    EXPECT_EQ(end.rideResult, 3) << "no retry spent";
+        RideTrack(1);
+        LevelEndPage& end = AwaitLevelEnd();
+        EXPECT_TRUE(end.rideWon);
+        EXPECT_EQ(end.rideResult, 3) << "no retry spent";
 
-    // The replay of the race returns to the same result.
-    Tap(110, 216);  // view replay
-    ASSERT_TRUE(WaitFor([&] { return Shows(&app->game); }));
-    AwaitLevelEnd();
-    EXPECT_TRUE(end.rideWon);
-    EXPECT_EQ(end.rideResult, 3);
+        // The replay of the race returns to the same result.
+        Tap(110, 216);  // view replay
+        ASSERT_TRUE(WaitFor([&] { return Shows(&app->game); }));
+        AwaitLevelEnd();
+        EXPECT_TRUE(end.rideWon);
+        EXPECT_EQ(end.rideResult, 3);
 
-    Tap(262, 212);  // ok
-    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }))
-        << "current " << static_cast<void*>(Menus().Current()) << " end " << static_cast<void*>(&end)
-        << " choice " << static_cast<void*>(&Menus().levelChoice) << " play "
-        << static_cast<void*>(&Menus().playMenu) << " state " << Menus().State() << " enabled "
-        << Menus().Current()->enabled << " screen menu " << Shows(&app->menu) << " won " << end.rideWon
-        << " result " << end.rideResult << " ok phase " << end.okTab.phase << " counter " << end.okTab.counter
-        << " slide " << end.okTab.slideX << "," << end.okTab.slideY << " step " << end.okTab.stepX << ","
-        << end.okTab.stepY << " speed " << end.okTab.speedX << " width " << end.okTab.picture.GetWidth();
-    EXPECT_EQ(Menus().levelChoice.stage, 1);
-    EXPECT_TRUE(Contains(InfoLines(), L"Tap one of the"));
+        Tap(262, 212);  // ok
+        ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }))
+            << "current " << static_cast<void*>(Menus().Current()) << " end " << static_cast<void*>(&end)
+            << " choice " << static_cast<void*>(&Menus().levelChoice) << " play "
+            << static_cast<void*>(&Menus().playMenu) << " state " << Menus().State() << " enabled "
+            << Menus().Current()->enabled << " screen menu " << Shows(&app->menu) << " won " << end.rideWon
+            << " result " << end.rideResult << " ok phase " << end.okTab.phase << " counter "
+            << end.okTab.counter << " slide " << end.okTab.slideX << "," << end.okTab.slideY << " step "
+            << end.okTab.stepX << "," << end.okTab.stepY << " speed " << end.okTab.speedX << " width "
+            << end.okTab.picture.GetWidth();
+        EXPECT_EQ(Menus().levelChoice.stage, 1);
+        EXPECT_TRUE(Contains(InfoLines(), L"Tap one of the"));
 
-    RideTrack(2);
-    AwaitLevelEnd();
-    EXPECT_TRUE(end.rideWon);
-    Tap(262, 212);
-    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
-    EXPECT_EQ(Menus().levelChoice.stage, 2);
+        RideTrack(2);
+        AwaitLevelEnd();
+        EXPECT_TRUE(end.rideWon);
+        Tap(262, 212);
+        ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+        EXPECT_EQ(Menus().levelChoice.stage, 2);
 
-    RideTrack(3);
-    AwaitLevelEnd();
-    EXPECT_TRUE(end.rideWon);
-    Tap(262, 212);
-    ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
-    EXPECT_TRUE(Contains(InfoLines(), L"you have unlocked")) << "stage 2 is open";
-    EXPECT_TRUE(Contains(InfoLines(), L"the next stage!"));
-    EXPECT_EQ(levelList.level, 1);
-    EXPECT_EQ(rider.rides, 3);
+        RideTrack(3);
+        AwaitLevelEnd();
+        EXPECT_TRUE(end.rideWon);
+        Tap(262, 212);
+        ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }));
+        EXPECT_TRUE(Contains(InfoLines(), L"you have unlocked")) << "stage 2 is open";
+        EXPECT_TRUE(Contains(InfoLines(), L"the next stage!"));
+        EXPECT_EQ(levelList.level, 1);
+        EXPECT_EQ(rider.rides, 3);
+    }
 
     // The progress is in the file the next start reads.
     ConfigFile saved;
@@ -424,8 +439,7 @@ TEST_F(GameFlowTest, ChampionshipStageOneWonRaceByRaceUnlocksTheNextStage) {
 
 TEST_F(LastStageFlowTest, WinningTheLastStageUnlocksTheSecretTrack) {
     OpenChampionship();
-    SolutionRider rider(app->game);
-    Menus().rideStartEvent.Bind(&rider, &SolutionRider::OnRideStart);
+    SolutionRider rider(*app, Menus().rideStartEvent);
     LevelEndPage& end = Menus().levelEnd;
     for (int track = 13; track <= 15; ++track) {
         SCOPED_TRACE(track);

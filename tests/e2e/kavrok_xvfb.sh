@@ -35,31 +35,31 @@ xvfb_start "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 (cd "$(dirname "$kavrok")" && exec "./$(basename "$kavrok")") >"$work/kavrok.log" 2>&1 &
 kavrok_pid=$!
 
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   "$xprobe" find Kavrok >/dev/null 2>&1 && break
   kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended before its window appeared"
   sleep 0.1
 done
-"$xprobe" find Kavrok >/dev/null || fail "no window titled Kavrok appeared"
+"$xprobe" find Kavrok >/dev/null || fail "no window titled Kavrok appeared within a minute"
 
 # The frame shows: the middle of the window turns from black to the picture (until the game is assembled,
 # the blue error box).
 colour=
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   colour=$("$xprobe" pixel Kavrok 480 360 2>/dev/null)
   [[ -n "$colour" && "$colour" != "0 0 0" ]] && break
   sleep 0.1
 done
-[[ -n "$colour" && "$colour" != "0 0 0" ]] || fail "the window shows no frame (centre pixel: '$colour')"
+[[ -n "$colour" && "$colour" != "0 0 0" ]] || fail "the window showed no frame within a minute (centre pixel: '$colour')"
 echo "centre pixel: $colour"
 
 "$xprobe" close Kavrok || fail "could not send the close request"
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   kill -0 "$kavrok_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$kavrok_pid" 2>/dev/null; then
-  fail "kavrok still runs 20 s after the close request"
+  fail "kavrok still runs a minute after the close request"
 fi
 wait "$kavrok_pid"
 status=$?

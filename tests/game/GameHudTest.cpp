@@ -51,7 +51,7 @@ TEST_F(GameHudTest, LeftHandedTapsOpenTheMenuAndChooseItsEntries) {
     EXPECT_EQ(Tap(200, 60), "") << "the steering side";
     EXPECT_EQ(Tap(100, 30), "open ");
     EXPECT_TRUE(hud.menuVisible);
-    EXPECT_EQ(hud.menu.slideState, 0);
+    EXPECT_EQ(hud.menu.CurrentSlide().state, 0);
 
     struct Case {
         int x, y;
@@ -66,7 +66,7 @@ TEST_F(GameHudTest, LeftHandedTapsOpenTheMenuAndChooseItsEntries) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(Tap(c.x, c.y), c.events);
     }
-    EXPECT_EQ(hud.menu.slideState, 2) << "quit slides the menu out";
+    EXPECT_EQ(hud.menu.CurrentSlide().state, 2) << "quit slides the menu out";
 }
 
 TEST_F(GameHudTest, RightHandedTapsOpenFromTheRightAndChooseOnTheLeft) {
@@ -75,9 +75,14 @@ TEST_F(GameHudTest, RightHandedTapsOpenFromTheRightAndChooseOnTheLeft) {
     EXPECT_EQ(Tap(140, 60), "") << "x 140 belongs to neither side";
     EXPECT_EQ(Tap(141, 60), "open ");
     EXPECT_EQ(Tap(100, 80), "restart ");
-    hud.menu.slideState = 1;
+    CGapiSurface target;
+    target.CreateSurface(0, 320, 240);
+    for (int frame = 0; frame < 10 && hud.menu.CurrentSlide().state != 1; ++frame) {
+        hud.menu.DrawMenu(target);
+    }
+    ASSERT_EQ(hud.menu.CurrentSlide().state, 1);
     EXPECT_EQ(Tap(200, 60), "open ") << "a tap on the right opens the menu again";
-    EXPECT_EQ(hud.menu.slideState, 0);
+    EXPECT_EQ(hud.menu.CurrentSlide().state, 0);
     settings.right_handed = false;
 }
 
@@ -138,7 +143,7 @@ TEST_F(GameHudTest, KeysOpenTheMenuAndChooseItsEntries) {
     EXPECT_EQ(hud.menu.highlight, InGameMenu::kContinue);
     key(kUp);
     EXPECT_EQ(key(' '), "quit ");
-    EXPECT_EQ(hud.menu.slideState, 2);
+    EXPECT_EQ(hud.menu.CurrentSlide().state, 2);
     closed();
 
     // Opened by a tap, the menu shows no highlight until a key asks for it.
@@ -163,18 +168,18 @@ TEST_F(GameHudTest, AKeyThatSteersTheRideDoesNotOpenTheMenu) {
 
 TEST_F(GameHudTest, MenuSlidesInFromJustOutsideTheLeftEdge) {
     hud.menu.Open();
-    EXPECT_EQ(hud.menu.menuX, -100);
-    EXPECT_EQ(hud.menu.velocity, 40);
+    EXPECT_EQ(hud.menu.CurrentSlide().x, -100);
+    EXPECT_EQ(hud.menu.CurrentSlide().velocity, 40);
     CGapiSurface target;
     target.CreateSurface(0, 320, 240);
     std::vector<int> positions;
     for (int frame = 0; frame < 5; ++frame) {
         hud.menu.DrawMenu(target);
-        positions.push_back(hud.menu.menuX);
+        positions.push_back(hud.menu.CurrentSlide().x);
     }
     EXPECT_EQ(positions, (std::vector<int>{-60, -30, -10, 0, 0}));
-    EXPECT_EQ(hud.menu.slideState, 1);
-    EXPECT_EQ(hud.menu.velocity, 0);
+    EXPECT_EQ(hud.menu.CurrentSlide().state, 1);
+    EXPECT_EQ(hud.menu.CurrentSlide().velocity, 0);
 }
 
 TEST_F(GameHudTest, CrashCountPicksItsPictureAndStopsAtFour) {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <barrier>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/ErrorReporter.h"
@@ -49,6 +51,29 @@ struct RideEndLog : EventListener {
     void OnRideEnded(int retries) { ends.push_back({retries, screen->RideVerdict()}); }
     GameScreen* screen;
     std::vector<RideEnd> ends;
+};
+
+// Loads the track's pictures as the game screen does, but the first load after Hold() stops at a barrier
+// twice: once to tell the test that the frame is inside the beginning of a ride, once to wait for the test
+// to let it go on.
+class HeldTrackImages final : public TrackImageLoader {
+  public:
+    void Hold() { holding = true; }
+    std::barrier<> gate{2};
+
+    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) override {
+        if (holding.exchange(false)) {
+            gate.arrive_and_wait();
+            gate.arrive_and_wait();
+        }
+        return imageLoader.LoadImage(surface, path, ditherAllowed);
+    }
+    HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override {
+        return imageLoader.FreeImage(surface, label);
+    }
+
+  private:
+    std::atomic<bool> holding{false};
 };
 
 // A flat track written beside the test program, and a game screen riding it silently.
@@ -106,10 +131,55 @@ class GameScreenTest : public ::testing::Test {
 
 TEST_F(GameScreenTest, FirstFrameLoadsTheTrackAndBeginsTheRide) {
     StartRide(3);
-    EXPECT_FALSE(screen.rideRequested);
+    EXPECT_FALSE(screen.RideRequested());
     EXPECT_EQ(screen.track.FinishX(), kFinish);
     EXPECT_EQ(screen.hud.retries, 3);
     EXPECT_NEAR(xInt(screen.world.centrePoint.position), 100, 2);
+}
+
+TEST_F(GameScreenTest, ARequestMadeWhileThePreviousOneIsBegunIsBegunAtTheNextFrame) {
+    HeldTrackImages held;
+    screen.track.SetImageLoader(&held);
+    screen.RequestRide(&record, 3, false);
+    screen.Enter();
+    held.Hold();
+    std::thread frameThread([&] { screen.Frame(backBuffer, 0); });
+    held.gate.arrive_and_wait();  // the frame is loading the track of the first request
+    screen.RequestRide(&record, 1, false);
+    held.gate.arrive_and_wait();
+    frameThread.join();
+    EXPECT_EQ(screen.hud.retries, 3) << "the first request is begun";
+    EXPECT_TRUE(screen.RideRequested()) << "the second one still waits";
+
+    screen.Frame(backBuffer, 0);
+    EXPECT_FALSE(screen.RideRequested());
+    EXPECT_EQ(screen.hud.retries, 1) << "the second request is begun whole";
+    screen.Leave();
+    screen.track.SetImageLoader(nullptr);
+}
+
+TEST_F(GameScreenTest, ARestartTappedInTheLastFrameOfARideLeavesTheNextRideAlone) {
+    StartRide(2);
+    screen.world.PlaceAt(kFinish + 20);
+    ASSERT_TRUE(screen.world.finished);
+    for (int frames = 0; !screen.world.leaveRequested && frames < 50; ++frames) {
+        screen.Frame(backBuffer, 0);
+    }
+    ASSERT_TRUE(screen.world.leaveRequested) << "the end fade never completed";
+    Tap(100, 30);  // the menu, in the last moment of the ride
+    Tap(100, 80);  // Restart
+    ASSERT_TRUE(screen.world.restartRequested);
+    screen.Frame(backBuffer, 0);
+    ASSERT_EQ(log.ends.size(), 1u);
+    EXPECT_EQ(log.ends[0].retries, 2);
+    screen.Leave();
+
+    StartRide(2);
+    for (int i = 0; i < 5; ++i) {
+        screen.Frame(backBuffer, 0);
+    }
+    EXPECT_EQ(screen.hud.retries, 2) << "the next ride keeps all its retries";
+    EXPECT_FALSE(screen.hud.menuVisible);
 }
 
 TEST_F(GameScreenTest, BlinkingReplayIconShowsOnlyWhileAReplayPlays) {

@@ -286,8 +286,11 @@ TEST_F(GameWorldTest, BloodSplashesOnlyOpaquePixelsNearTheHead) {
     // Left half transparent, right half grey.
     RECT left{0, 0, 1000, kHeight};
     RECT right{1000, 0, kWidth, kHeight};
-    track.visibleLayer.FillRect(&left, 0xff00ff, 0, nullptr);
-    track.visibleLayer.FillRect(&right, 0x808080, 0, nullptr);
+    CGapiSurface picture;
+    picture.CreateSurface(0, kWidth, kHeight);
+    picture.FillRect(&left, 0xff00ff, 0, nullptr);
+    picture.FillRect(&right, 0x808080, 0, nullptr);
+    track.visibleLayer.CreateSurface(picture);
     platform::SeedRandom(7);
     world.SplashBlood(1000, 100, 15);
 
@@ -311,7 +314,10 @@ TEST_F(GameWorldTest, BloodSplashesOnlyOpaquePixelsNearTheHead) {
 }
 
 TEST_F(GameWorldTest, HeadCrashSplashesBloodOnlyWhenBloodIsOn) {
-    track.visibleLayer.FillRect(nullptr, 0x808080, 0, nullptr);
+    CGapiSurface grey;
+    grey.CreateSurface(0, kWidth, kHeight);
+    grey.FillRect(nullptr, 0x808080, 0, nullptr);
+    track.visibleLayer.CreateSurface(grey);
     const auto countRed = [&] {
         int red = 0;
         for (int y = 0; y < kHeight; ++y) {

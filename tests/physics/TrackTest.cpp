@@ -11,28 +11,52 @@
 
 namespace {
 
-// Records every load and release; the pictures themselves come from a mask made in memory.
+// Records every load and release, with the part of a picture asked for; the pictures themselves come from a
+// mask made in memory.
 class RecordingLoader : public TrackImageLoader {
   public:
     explicit RecordingLoader(const fixture::MaskImage& mask_) : mask(mask_) {}
 
-    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) override {
-        calls.push_back(L"load " + std::wstring(path) + (ditherAllowed ? L" dither" : L""));
-        surface.CreateSurface(0, static_cast<DWORD>(mask.width), static_cast<DWORD>(mask.height));
-        GapiBufferDesc desc;
-        surface.GetBuffer(&desc);
+    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed, DWORD width,
+                      DWORD height) override {
+        calls.push_back(L"load " + std::wstring(path) + (ditherAllowed ? L" dither " : L" ") +
+                        std::to_wstring(width) + L"x" + std::to_wstring(height));
+        Fill(surface);
+        return S_OK;
+    }
+    HRESULT LoadImage(TiledSurface& layer, const wchar_t* path) override {
+        calls.push_back(L"load " + std::wstring(path) + L" in tiles");
+        CGapiSurface whole;
+        Fill(whole);
+        return layer.CreateSurface(whole);
+    }
+    HRESULT ReadRows(const wchar_t* path, const platform::RowsFor565& rows) override {
+        calls.push_back(L"rows " + std::wstring(path));
+        rows.begin(mask.width, mask.height);
+        std::vector<std::uint16_t> row(static_cast<std::size_t>(mask.width));
         for (int y = 0; y < mask.height; ++y) {
-            for (int x = 0; x < mask.width; ++x) {
-                *reinterpret_cast<std::uint16_t*>(desc.buffer + x * desc.xPitch + y * desc.yPitch) =
-                    const_cast<fixture::MaskImage&>(mask).At(x, y);
-            }
+            for (int x = 0; x < mask.width; ++x) row[static_cast<std::size_t>(x)] = Mask(x, y);
+            rows.row(y, row.data());
         }
-        surface.ReleaseBuffer();
         return S_OK;
     }
     HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override {
         calls.push_back(L"free " + std::wstring(label));
         return surface.CreateSurface(0, 0, 0);
+    }
+    HRESULT FreeImage(TiledSurface& layer, const wchar_t* label) override {
+        calls.push_back(L"free " + std::wstring(label));
+        return layer.CreateSurface(0, 0, 0);
+    }
+
+    std::uint16_t Mask(int x, int y) const {
+        return mask.pixels[static_cast<std::size_t>(y) * mask.width + x];
+    }
+    void Fill(CGapiSurface& surface) const {
+        surface.CreateSurface(0, static_cast<DWORD>(mask.width), static_cast<DWORD>(mask.height));
+        for (int y = 0; y < mask.height; ++y) {
+            for (int x = 0; x < mask.width; ++x) *surface.PixelAt(x, y) = Mask(x, y);
+        }
     }
 
     const fixture::MaskImage& mask;
@@ -48,9 +72,13 @@ TEST(TrackTest, BuiltInTracksLoadTheirNumberedFiles) {
     record.trackNumber = 12;
     track.Load(record);
     track.Unload();
+    // The mask is only read; of the background only what a ride can show of a 400 x 300 track.
     const std::vector<std::wstring> expected = {
-        L"load tracks/track12_alpha.png", L"free collision_track", L"load tracks/track12_back.jpg dither",
-        L"load tracks/track12_fore.png",  L"free visible_track",   L"free background_track",
+        L"rows tracks/track12_alpha.png",
+        L"load tracks/track12_back.jpg dither 360x270",
+        L"load tracks/track12_fore.png in tiles",
+        L"free visible_track",
+        L"free background_track",
     };
     EXPECT_EQ(loader.calls, expected);
 }
@@ -65,8 +93,8 @@ TEST(TrackTest, ExtraTracksLoadTheirPathsWithoutDithering) {
     TrackFiles::CopyText(record.backPath, L"extra_tracks/b.jpg");
     TrackFiles::CopyText(record.forePath, L"extra_tracks/f.png");
     track.Load(record);
-    const std::vector<std::wstring> expected = {L"load extra_tracks/a.png", L"free collision_track",
-                                                L"load extra_tracks/b.jpg", L"load extra_tracks/f.png"};
+    const std::vector<std::wstring> expected = {
+        L"rows extra_tracks/a.png", L"load extra_tracks/b.jpg 360x270", L"load extra_tracks/f.png in tiles"};
     EXPECT_EQ(loader.calls, expected);
 }
 
@@ -86,11 +114,13 @@ TEST(TrackTest, LoadsAMaskFromDisk) {
     EXPECT_EQ(track.CheckpointBehind(300), 240);
     EXPECT_EQ(camera.worldWidth, 500);
     EXPECT_EQ(camera.worldHeight, 260);
-    EXPECT_TRUE(track.maskLayer.IsEmpty());  // released once the table is built
     EXPECT_EQ(track.visibleLayer.GetWidth(), 500u);
     EXPECT_TRUE(track.visibleLayer.HasColorKey());
     EXPECT_EQ(track.visibleLayer.GetColorKey(), 0xFF00FFu);
-    EXPECT_EQ(track.backgroundLayer.GetHeight(), 260u);
+    // The background as far as the camera can show it: (500 - 320) / 2 + 320 columns, (260 - 240) / 2 + 240
+    // rows.
+    EXPECT_EQ(track.backgroundLayer.GetWidth(), 410u);
+    EXPECT_EQ(track.backgroundLayer.GetHeight(), 250u);
 
     track.Unload();
     EXPECT_FALSE(track.HasColumns());

@@ -231,3 +231,130 @@ TEST_F(ImageCodecTest, EveryRowFilterGivesThePixelsOfTheGeneralDecoder) {
               platform::DecodeResult::OutOfMemory)
         << "a target that refuses the size ends the decode";
 }
+
+// The 5-6-5 decode against the plain RGB decode of the same file, on pictures of the kinds the tracks use
+// (4:2:0 and 4:4:4, odd sizes, cut or whole): the very upper bits of the same colours, and a part exactly the
+// same region of the whole, however the cut falls on libjpeg's blocks.
+TEST_F(ImageCodecTest, JpegStraightTo565KeepsTheColoursOfTheRgbDecode) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    const int w = 1037, h = 301;
+    for (const char* sampling : {"2x2", "1x1"}) {
+        SCOPED_TRACE(sampling);
+        const fs::path file = folder / "photo.jpg";
+        const std::string make = "convert -seed 3 -size " + std::to_string(w) + "x" + std::to_string(h) +
+                                 " plasma:fractal -blur 0x1 -sampling-factor " + sampling +
+                                 " -quality 85 JPEG:" + file.string();
+        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        platform::DecodedImage rgb;
+        ASSERT_EQ(platform::DecodeImageFile(file, &rgb), platform::DecodeResult::Ok);
+        ASSERT_EQ(rgb.width, w);
+        // Whole pictures, then parts cut inside a block, on a block edge, one short of the edge, only rows,
+        // and larger than the picture.
+        const struct {
+            int maxWidth, maxHeight;
+        } parts[] = {{0, 0}, {517, 150}, {512, 0}, {1036, 300}, {0, 7}, {5000, 5000}};
+        for (const auto& cut : parts) {
+            SCOPED_TRACE(std::to_string(cut.maxWidth) + "x" + std::to_string(cut.maxHeight));
+            const int pw = cut.maxWidth > 0 && cut.maxWidth < w ? cut.maxWidth : w;
+            const int ph = cut.maxHeight > 0 && cut.maxHeight < h ? cut.maxHeight : h;
+            const int pitch = pw + 5;
+            std::vector<std::uint16_t> pixels(static_cast<std::size_t>(pitch) * ph, 0x1234);
+            ASSERT_EQ(platform::DecodeImageFile565(
+                          file,
+                          [&](int width, int height) {
+                              EXPECT_EQ(width, pw);
+                              EXPECT_EQ(height, ph);
+                              return platform::PixelTarget565{pixels.data(), pitch * 2};
+                          },
+                          platform::DecodePart{cut.maxWidth, cut.maxHeight}),
+                      platform::DecodeResult::Ok);
+            for (int y = 0; y < ph; ++y) {
+                for (int x = 0; x < pitch; ++x) {
+                    const std::uint16_t got = pixels[static_cast<std::size_t>(y) * pitch + x];
+                    if (x >= pw) {
+                        ASSERT_EQ(got, 0x1234) << "written outside the part at " << x << "," << y;
+                        continue;
+                    }
+                    const std::uint8_t* p = &rgb.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                    ASSERT_EQ(got, ((p[0] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) | (p[2] >> 3))
+                        << x << "," << y;
+                }
+            }
+        }
+        // A part delivered a row at a time holds the same rows.
+        std::vector<std::uint16_t> whole(static_cast<std::size_t>(w) * h);
+        ASSERT_EQ(platform::DecodeImageFile565(file,
+                                               [&](int, int) {
+                                                   return platform::PixelTarget565{whole.data(), w * 2};
+                                               }),
+                  platform::DecodeResult::Ok);
+        int rowsSeen = 0;
+        platform::RowsFor565 rows;
+        rows.begin = [&](int width, int height) {
+            EXPECT_EQ(width, 600);
+            EXPECT_EQ(height, 40);
+            return platform::DecodeResult::Ok;
+        };
+        rows.row = [&](int y, const std::uint16_t* row) {
+            EXPECT_EQ(y, rowsSeen++);
+            for (int x = 0; x < 600; ++x)
+                ASSERT_EQ(row[x], whole[static_cast<std::size_t>(y) * w + x]) << x << "," << y;
+        };
+        ASSERT_EQ(platform::DecodeImageFileRows565(file, rows, platform::DecodePart{600, 40}),
+                  platform::DecodeResult::Ok);
+        EXPECT_EQ(rowsSeen, 40);
+    }
+}
+
+// PNG and BMP parts: the same region of the whole, a row at a time or into a target.
+TEST_F(ImageCodecTest, PngAndBmpPartsAreTheRegionOfTheWhole) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    // Small (inflated at once), track-sized (inflated a row at a time), interlaced (libpng), and BMP.
+    const struct {
+        const char* name;
+        int w, h;
+        const char* options;
+    } cases[] = {{"small.png", 97, 41, "PNG24:"},
+                 {"large.png", 1500, 900, "PNG32:"},
+                 {"interlaced.png", 97, 41, "-interlace PNG PNG24:"},
+                 {"picture.bmp", 97, 41, "-type TrueColor BMP3:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / c.name;
+        const std::string make = "convert -seed 5 -size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                 " xc: +noise Random -alpha off " + c.options + file.string();
+        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        std::vector<std::uint16_t> whole(static_cast<std::size_t>(c.w) * c.h);
+        ASSERT_EQ(platform::DecodeImageFile565(file,
+                                               [&](int, int) {
+                                                   return platform::PixelTarget565{whole.data(), c.w * 2};
+                                               }),
+                  platform::DecodeResult::Ok);
+        const int pw = c.w / 2 + 3, ph = c.h / 3;
+        std::vector<std::uint16_t> part(static_cast<std::size_t>(pw) * ph);
+        ASSERT_EQ(platform::DecodeImageFile565(
+                      file,
+                      [&](int width, int height) {
+                          EXPECT_EQ(width, pw);
+                          EXPECT_EQ(height, ph);
+                          return platform::PixelTarget565{part.data(), pw * 2};
+                      },
+                      platform::DecodePart{pw, ph}),
+                  platform::DecodeResult::Ok);
+        int rowsSeen = 0;
+        platform::RowsFor565 rows;
+        rows.begin = [&](int, int) { return platform::DecodeResult::Ok; };
+        rows.row = [&](int y, const std::uint16_t* row) {
+            ++rowsSeen;
+            for (int x = 0; x < pw; ++x) {
+                ASSERT_EQ(row[x], whole[static_cast<std::size_t>(y) * c.w + x]) << x << "," << y;
+                ASSERT_EQ(part[static_cast<std::size_t>(y) * pw + x], row[x]) << x << "," << y;
+            }
+        };
+        ASSERT_EQ(platform::DecodeImageFileRows565(file, rows, platform::DecodePart{pw, ph}),
+                  platform::DecodeResult::Ok);
+        EXPECT_EQ(rowsSeen, ph);
+    }
+}

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ErrorReporter.h"
@@ -136,6 +138,7 @@ class LoaderFiles : public ::testing::Test {
         Convert("colour.png -type TrueColor BMP3:rgb24.bmp");
         Convert("colour.png -alpha set -define bmp:format=bmp4 BMP:rgba32.bmp");
         Convert("-size 5x4 xc:'rgb(0,12,0)' green.png");
+        Convert("-seed 4 -size 300x120 plasma:fractal -quality 90 sky.jpg");
         std::ofstream(Folder() / "notapicture.png") << "this is text";
     }
 
@@ -212,6 +215,38 @@ TEST_F(LoaderFiles, DithersOnlyWhenEnabledAndAllowed) {
             }
         }
         EXPECT_EQ(green, c.expected);
+    }
+}
+
+// A part of a picture (what a ride shows of a track's background) is the same region of the whole, dithered
+// or not: the dither spreads each pixel's error right and down, so the loader keeps what it needs of the
+// rest.
+TEST_F(LoaderFiles, APartIsTheRegionOfTheWholePictureDitheredOrNot) {
+    for (const bool dither : {false, true}) {
+        SCOPED_TRACE(dither ? "dithered" : "plain");
+        ImageLoader loader;
+        loader.SetDitherEnabled(dither);
+        CGapiSurface whole;
+        ASSERT_EQ(loader.LoadImage(whole, L"loader_files/sky.jpg", true), S_OK);
+        ASSERT_EQ(whole.GetWidth(), 300u);
+        for (const auto& [w, h] : {std::pair{150, 60}, std::pair{290, 119}, std::pair{400, 200}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            CGapiSurface part;
+            ASSERT_EQ(loader.LoadImage(part, L"loader_files/sky.jpg", true, static_cast<DWORD>(w),
+                                       static_cast<DWORD>(h)),
+                      S_OK);
+            ASSERT_GE(part.GetWidth(), std::min(300u, static_cast<DWORD>(w)));
+            ASSERT_GE(part.GetHeight(), std::min(120u, static_cast<DWORD>(h)));
+            if (!dither) {
+                EXPECT_EQ(part.GetWidth(), std::min(300u, static_cast<DWORD>(w)));
+                EXPECT_EQ(part.GetHeight(), std::min(120u, static_cast<DWORD>(h)));
+            }
+            for (LONG y = 0; y < std::min(120, h); ++y) {
+                for (LONG x = 0; x < std::min(300, w); ++x) {
+                    ASSERT_EQ(*part.PixelAt(x, y), *whole.PixelAt(x, y)) << x << "," << y;
+                }
+            }
+        }
     }
 }
 

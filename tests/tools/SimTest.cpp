@@ -259,6 +259,30 @@ TEST_F(SimTest, ReplayOfThreeHundredThousandRestartsEndsNormally) {
               "R frames=0 steps=6000020 finished=0 crashCount=0 retries=-1 verdict=1 end=replay-end\n");
 }
 
+TEST_F(SimTest, HelpAndVersionAnswerOnStandardOutputAndUnknownOptionsAreNamed) {
+    for (const char* arguments : {"--help", "-h", "--track 1 --help"}) {
+        SCOPED_TRACE(arguments);
+        const SimRun run = RunSim(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("usage: kavrok-sim", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("--max-frames"), std::string::npos);
+        EXPECT_TRUE(run.err.empty()) << run.err;
+    }
+    const SimRun version = RunSim("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("kavrok-sim ", 0), 0u) << version.out;
+    EXPECT_GT(version.out.size(), std::string("kavrok-sim \n").size()) << "a version follows the name";
+
+    for (const char* arguments : {"--bogus", "--trac 1", "-x"}) {
+        SCOPED_TRACE(arguments);
+        const SimRun run = RunSim(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("unknown option"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("usage: kavrok-sim"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
 TEST_F(SimTest, RideRecordedOnTheGameScreenPlaysBackToTheSameState) {
     TrackRecord record;
     const std::wstring folder = platform::Widen(Folder().filename().string()) + L"\\";

@@ -159,7 +159,7 @@ bool ShotSession::RideStarted() {
     return driver.StepUntil(
         [&] {
             return driver.App().CurrentScreen() == &game && !driver.App().SwitchInProgress() &&
-                   !game.rideRequested;
+                   !game.RideRequested();
         },
         kPageTimeout);
 }

@@ -1,5 +1,6 @@
 #include "RideSimulator.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cinttypes>
@@ -144,9 +145,22 @@ ParsedArguments ParseSimArguments(int argc, const char* const* argv) {
             parsed.error = what;
             return parsed;
         };
+        if (flag == "--help" || flag == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
+        if (flag == "--version") {
+            parsed.version = true;
+            return parsed;
+        }
         if (flag == "--trace") {
             options.trace = true;
             continue;
+        }
+        static constexpr const char* kValued[] = {"--track",  "--lev",  "--mask",    "--replay",
+                                                  "--config", "--mode", "--gravity", "--max-frames"};
+        if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
+            return fail("unknown option " + flag);
         }
         const char* arg = value();
         if (arg == nullptr) {
@@ -179,8 +193,6 @@ ParsedArguments ParseSimArguments(int argc, const char* const* argv) {
             if (!ParseNumber(arg, &options.maxFrames) || options.maxFrames < 0) {
                 return fail("--max-frames needs a count of 0 or more");
             }
-        } else {
-            return fail("unknown argument " + flag);
         }
     }
     if (trackSources != 1) {

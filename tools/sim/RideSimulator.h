@@ -20,10 +20,12 @@ struct SimOptions {
     bool trace = false;
 };
 
-// The arguments, or a message saying what is wrong with them.
+// The arguments, or a message saying what is wrong with them; --help (-h) and --version ask for nothing else.
 struct ParsedArguments {
     std::optional<SimOptions> options;
     std::string error;
+    bool help = false;
+    bool version = false;
 };
 ParsedArguments ParseSimArguments(int argc, const char* const* argv);
 

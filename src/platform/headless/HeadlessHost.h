@@ -35,7 +35,7 @@ bool InjectMinimize();  // the window manager minimises the window: calls the mi
 std::size_t QueuedMessages();
 // Blocks until every message posted so far has been dispatched and the message loop waits again in
 // MsgWaitForMultipleObjects, or realTimeoutMs passed (false). Inject, then wait here, then step a frame.
-bool WaitForIdle(int realTimeoutMs = 10000);
+bool WaitForIdle(int realTimeoutMs = 60000);
 
 // The window's size in pixels, for the stylus mapping (DeviceToLogical).
 void SetWindowSize(int width, int height);
@@ -50,7 +50,7 @@ struct Frame {
 std::uint64_t FlipCount();
 Frame LastFrame();
 // Blocks until at least count frames were presented in all, or realTimeoutMs passed (false).
-bool WaitForFlips(std::uint64_t count, int realTimeoutMs = 10000);
+bool WaitForFlips(std::uint64_t count, int realTimeoutMs = 60000);
 
 // The frame clock CGapiTimer paces by.
 VirtualClock& Clock();

@@ -9,6 +9,7 @@
 // the game draws on the processor anyway.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -25,6 +26,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWindowSystem.h"
 
 extern "C" {
 int kavrok_platform_backend_sdl = 0;
@@ -58,8 +60,12 @@ struct NativeWindow {
     bool swallowedKeyDown[SDL_NUM_SCANCODES] = {};
 };
 
-// The window's size in the pixels the picture is drawn in.
+// The window's size in the pixels the picture is drawn in, as the window system has it: SDL's own idea of
+// it can be wrong (full screen asked for and never granted).
 void OutputSize(const NativeWindow& native, int* width, int* height) {
+    if (sdl::RealWindowSize(native.window, width, height)) {
+        return;
+    }
     if (native.renderer) {
         SDL_GetRendererOutputSize(native.renderer, width, height);
     } else {
@@ -171,7 +177,7 @@ class SdlPresenter final : public Presenter {
         textureH_ = height;
         SDL_UpdateTexture(native_->texture, nullptr, shown_.data(), width * 2);
         int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(native_->renderer, &outW, &outH);
+        OutputSize(*native_, &outW, &outH);
         const Letterbox box = ComputeLetterbox(outW, outH, width, height);
         SetBox(box);
         SDL_SetRenderDrawColor(native_->renderer, 0, 0, 0, 255);
@@ -189,7 +195,11 @@ class SdlPresenter final : public Presenter {
             surface_ = nullptr;  // the next frame is painted whole
             return;
         }
-        const Letterbox box = ComputeLetterbox(surface->w, surface->h, width, height);
+        // Only the part of SDL's picture that the window really shows.
+        int outW = 0, outH = 0;
+        OutputSize(*native_, &outW, &outH);
+        const Letterbox box =
+            ComputeLetterbox(std::min(surface->w, outW), std::min(surface->h, outH), width, height);
         const bool fresh = force || surface != surface_ || surface->w != surfaceW_ ||
                            surface->h != surfaceH_ || box.offsetX != painted_.offsetX ||
                            box.offsetY != painted_.offsetY || box.width != painted_.width ||
@@ -309,13 +319,49 @@ void SdlPresenter::Present(const std::uint16_t* pixels, int width, int height, i
     TheBackend().Wake();  // the main thread shows it
 }
 
+// Desktop full screen on and off. Only a window manager grants it: without one the window stays as it is.
+void ToggleFullScreen(NativeWindow& native) {
+    const bool full = SDL_GetWindowFlags(native.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full && !sdl::WindowManagerRunning(native.window)) {
+        std::fprintf(stderr, "kavrok: full screen needs a window manager; the game stays in its window\n");
+        return;
+    }
+    SDL_SetWindowFullscreen(native.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    native.presenter->UpdateLetterbox();
+    native.presenter->Render(true);
+}
+
 NativeWindow* NativeOf(Window& window) {
     return static_cast<NativeWindow*>(window.native.get());
+}
+
+// Whether the environment names a display to show the window on.
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// SDL's drivers that open windows nobody sees.
+bool ShowsNothing(const char* driver) {
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
 bool SdlBackend::InitVideo() {
     if (videoReady_) {
         return true;
+    }
+    // Without a display SDL falls back to a driver that shows nothing, and the game would play to nobody
+    // until killed. Only a player who asks for such a driver gets it.
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosen && *chosen;
+    if (!driverChosen && !DisplayNamed()) {
+        std::fprintf(stderr, "kavrok: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -323,6 +369,11 @@ bool SdlBackend::InitVideo() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!driverChosen && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr, "kavrok: no display found (none of the displays named could be opened)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no gamepads without it
@@ -447,6 +498,9 @@ void SdlBackend::RaiseWindow(Window& window) {
 POINT SdlBackend::ToOutputPixels(Window& window, int x, int y) {
     NativeWindow* native = NativeOf(window);
     int winW = 0, winH = 0, outW = 0, outH = 0;
+    if (sdl::RealWindowSize(native->window, &winW, &winH)) {
+        return POINT{x, y};  // the window system's events come in the window's own pixels
+    }
     SDL_GetWindowSize(native->window, &winW, &winH);
     OutputSize(*native, &outW, &outH);
     POINT p{x, y};
@@ -467,6 +521,7 @@ void SdlBackend::Translate(const SDL_Event& event) {
         detail::PostFromBackend(window, message, wParam, lParam);
     };
     auto pointParam = [&](int x, int y) {
+        native->presenter->UpdateLetterbox();  // the click is mapped through the window's size of now
         const POINT p = ToOutputPixels(*window, x, y);
         return MAKELPARAM(static_cast<WORD>(std::max<LONG>(p.x, 0)),
                           static_cast<WORD>(std::max<LONG>(p.y, 0)));
@@ -517,8 +572,7 @@ void SdlBackend::Translate(const SDL_Event& event) {
             // The desktop's own keys never reach the game, nor do their releases.
             if (down && sdl::IsFullScreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
                 if (!event.key.repeat) {
-                    const bool full = SDL_GetWindowFlags(native->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(native->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    ToggleFullScreen(*native);
                 }
                 native->swallowedKeyDown[code] = true;
                 break;

@@ -146,7 +146,7 @@ bool ScriptedPlayer::Minimize() {
     headless::InjectMinimize();
     // The frame thread asks the main thread to pause at its next pass, and the main thread waits until the
     // frame thread has stopped drawing: keep the clock going until both are done.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while ((app->IsActive() || !headless::IsMinimized() || headless::QueuedMessages() > 0) && Running()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
