@@ -53,23 +53,33 @@ struct RideEndLog : EventListener {
     std::vector<RideEnd> ends;
 };
 
-// Loads the track's pictures as the game screen does, but the first load after Hold() stops at a barrier
-// twice: once to tell the test that the frame is inside the beginning of a ride, once to wait for the test
-// to let it go on.
+// Loads the track's pictures as the game screen does, but the first read of a mask after Hold() (the first
+// load of a track) stops at a barrier twice: once to tell the test that the frame is inside the beginning of
+// a ride, once to wait for the test to let it go on.
 class HeldTrackImages final : public TrackImageLoader {
   public:
     void Hold() { holding = true; }
     std::barrier<> gate{2};
 
-    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed) override {
+    HRESULT ReadRows(const wchar_t* path, const platform::RowsFor565& rows) override {
         if (holding.exchange(false)) {
             gate.arrive_and_wait();
             gate.arrive_and_wait();
         }
-        return imageLoader.LoadImage(surface, path, ditherAllowed);
+        return imageLoader.ReadRows(path, rows);
+    }
+    HRESULT LoadImage(CGapiSurface& surface, const wchar_t* path, bool ditherAllowed, DWORD width,
+                      DWORD height) override {
+        return imageLoader.LoadImage(surface, path, ditherAllowed, width, height);
+    }
+    HRESULT LoadImage(TiledSurface& layer, const wchar_t* path) override {
+        return imageLoader.LoadImage(layer, path);
     }
     HRESULT FreeImage(CGapiSurface& surface, const wchar_t* label) override {
         return imageLoader.FreeImage(surface, label);
+    }
+    HRESULT FreeImage(TiledSurface& layer, const wchar_t* label) override {
+        return imageLoader.FreeImage(layer, label);
     }
 
   private:
