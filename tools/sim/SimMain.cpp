@@ -24,7 +24,20 @@ namespace {
 constexpr const char* kUsage =
     "usage: kavrok-sim [--track N | --lev FILE | --mask FILE] [--replay FILE] [--config FILE]\n"
     "                  [--mode N] [--gravity G] [--max-frames N] [--trace]\n"
-    "       kavrok-sim --help | --version\n";
+    "       kavrok-sim --help | --version\n"
+    "Rides a track exactly as the game does, without window, drawing or sound, and prints how the ride ended.\n"
+    "\n"
+    "  --track N         built-in track N (1 to 15)\n"
+    "  --lev FILE        the track a track description file names (only its collision mask is read)\n"
+    "  --mask FILE       a collision mask picture\n"
+    "  --replay FILE     play the control changes of this replay (without it no control is held)\n"
+    "  --config FILE     bike adjustments and balance aid from this main.cfg (default: the shipped ones)\n"
+    "  --mode N          retries left in the championship, -1 free ride (default), -2 extra track\n"
+    "  --gravity G       gravity in pixels per step squared (default 0.16)\n"
+    "  --max-frames N    stop after this many frames (default 100000)\n"
+    "  --trace           print a line for every physics step\n"
+    "  -h, --help        show this help and exit\n"
+    "  --version         show the version and exit\n";
 
 }  // namespace
 
