@@ -14,6 +14,7 @@ packages=(
   xvfb xdotool x11-utils
   stress-ng  # the CPU burner of tools/stress-tests.sh
   dpkg-dev file lintian appstream desktop-file-utils  # the Debian package and its checks
+  pulseaudio pulseaudio-utils  # the real-sound-server test: its own server, and parec to record it
 )
 
 missing=()

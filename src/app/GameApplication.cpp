@@ -63,6 +63,7 @@ HRESULT GameApplication::OnFrameThreadStart() {
                         settings.brake_code};
     soundManager.SetMusicVolume(settings.music_volume);
     soundManager.SetSoundEnabled(settings.sound_enabled);
+    soundManager.SetFramesPerSecond(static_cast<int>(FramesPerSecond()));
     soundManager.Start();
 
     SetPendingScreen(&intro);
@@ -77,6 +78,10 @@ HRESULT GameApplication::RenderFrame(CGapiSurface& backBuffer, DWORD flags) {
         if (Screen* screen = CurrentScreen()) {
             screen->Frame(backBuffer, flags);
         }
+        if (SwitchInProgress()) {
+            // The next frame leaves this screen and enters the new one, which loads its pictures.
+            soundManager.CoverLongFrame();
+        }
         soundManager.Update();
     }
     if (SwitchInProgress()) {
@@ -88,6 +93,7 @@ HRESULT GameApplication::RenderFrame(CGapiSurface& backBuffer, DWORD flags) {
 void GameApplication::RaiseFrameRate() {
     SetFramesPerSecond(kFramesPerSecond);
     Timer().StartTimer(kFramesPerSecond);
+    soundManager.SetFramesPerSecond(kFramesPerSecond);
 }
 
 void GameApplication::StartRide(TrackRecord* record, int mode, int replay) {

@@ -3,48 +3,23 @@
 #include <mikmod.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
-#if KAVROK_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
-
 #include "app/ErrorReporter.h"
+#include "sound/AudioDeviceDriver.h"
 #include "sound/MusicModule.h"
 #include "sound/SoundFiles.h"
 
 namespace {
 
-#if KAVROK_HAVE_ALSA
-void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// MikMod's ALSA driver finds its device by opening ALSA's default output and aborts the whole process when
-// that fails (it closes the handle it never got). The same open is tried here first, quietly.
-bool AlsaCanPlay() {
-    snd_lib_error_set_handler(IgnoreAlsaMessage);
-    snd_pcm_t* pcm = nullptr;
-    const bool opened = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) == 0;
-    if (opened) {
-        snd_pcm_close(pcm);
-    }
-    snd_lib_error_set_handler(nullptr);
-    return opened;
-}
-#else
-bool AlsaCanPlay() {
-    return false;
-}
-#endif
-
 // The library keeps its drivers and loaders for the life of the process, and a loader registered twice
-// corrupts its list, so each is registered once however often a manager starts.
+// corrupts its list, so each is registered once however often a manager starts. The sound device comes
+// first; without one the no-sound driver keeps the game running silently.
 void RegisterDriversAndLoaders() {
     static std::once_flag once;
     std::call_once(once, [] {
-        MikMod_RegisterDriver(&drv_pulseaudio);
-        if (AlsaCanPlay()) {
-            MikMod_RegisterDriver(&drv_alsa);
-        }
+        MikMod_RegisterDriver(AudioDeviceDriver());
         MikMod_RegisterDriver(&drv_nos);
         MikMod_RegisterLoader(&load_xm);
         MikMod_RegisterLoader(&load_mod);
@@ -100,6 +75,20 @@ void SoundManager::Start() {
     }
     started = true;
     ready = initialized && voices;
+    if (waveFile.empty() && md_driver == &drv_nos) {
+        std::fprintf(stderr, "No sound device (%s): the game plays without sound.\n",
+                     AudioDeviceAbsence().c_str());
+    }
+}
+
+void SoundManager::SetFramesPerSecond(int framesPerSecond) {
+    SetAudioDeviceFramesPerSecond(framesPerSecond);
+}
+
+void SoundManager::CoverLongFrame() {
+    if (waveFile.empty()) {
+        CoverLongAudioDeviceFrame();
+    }
 }
 
 void SoundManager::Update() {

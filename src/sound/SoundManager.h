@@ -21,16 +21,22 @@ class SoundManager {
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    // Where the mix goes, chosen before Start. The game plays on the audio device: PulseAudio, else ALSA,
-    // else silence, so a machine without sound still runs. Tests and tools may write the mix into a WAV file
-    // instead.
+    // Where the mix goes, chosen before Start. The game plays on the platform's sound device (on the desktop
+    // SDL's audio: PipeWire, PulseAudio, ALSA, ...), else into silence, so a machine without sound still
+    // runs. Tests and tools may write the mix into a WAV file instead.
     void UseAudioDevice();
     void UseWaveFile(const std::filesystem::path& file);
 
     // Sets the library up; failures go to the error reporter (the first one wins, later steps still run).
     void Start();
-    // Once per frame: mixes the next stretch of audio, and starts the music over when it has ended.
+    // Once per frame: mixes the next stretch of audio, and starts the music over when it has ended. On the
+    // sound device the stretch is what keeps the device's queue two frame periods deep.
     void Update();
+    // The frame rate Update is called at (20 until told), which sets how deep the device's queue is kept.
+    void SetFramesPerSecond(int framesPerSecond);
+    // The next frame will take long (it switches screens and loads pictures): the next Update mixes enough
+    // to last through it, and the Update after it drops what the old screen left queued.
+    void CoverLongFrame();
 
     // -1 re-applies the last volume; any other value is kept and applied (the player limits it to 0..128).
     void SetMusicVolume(int volume);
@@ -57,8 +63,8 @@ class SoundManager {
     // Started, and the library took its driver and voices: samples and modules can be loaded. After a failed
     // start the library has no driver to load them into.
     bool IsReady() const { return ready; }
-    // The output driver in use ("" before Start), such as MikMod's no-sound driver on a machine without
-    // audio.
+    // The output driver in use ("" before Start): "device" for the sound device, "nosound" on a machine
+    // without one, "wav" for a WAV file.
     const char* DriverName() const;
 
   private:

@@ -248,8 +248,8 @@ TEST_F(SoundOutput, EffectVoicesFollowTheMusicVoicesOfTheLastModule) {
 TEST(SoundStart, AudioDeviceOrSilenceWithoutReports) {
     soundManager.UseAudioDevice();
     soundManager.Start();
-    // Without a sound device (as in CI) the no-sound driver runs; either way nothing is reported.
-    const std::set<std::string> drivers = {"pulseaudio", "alsa", "nosound"};
+    // The headless backend has no sound device: the no-sound driver runs, and nothing is reported.
+    const std::set<std::string> drivers = {"nosound"};
     EXPECT_EQ(drivers.count(soundManager.DriverName()), 1u) << soundManager.DriverName();
     EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
     soundManager.Update();
