@@ -1,5 +1,5 @@
-// Preloaded into a measured program (LD_PRELOAD): counts presented frames (SDL_RenderPresent, or an update of
-// the window's own picture) and keeps, in the file named by KAVROK_PRESENT_LOG, one line
+// Preloaded into a measured program (LD_PRELOAD): counts presented frames (SDL_RenderPresent, an update of
+// the window's own picture, or SDL_GL_SwapWindow for a program drawing with OpenGL) and keeps, in the file named by KAVROK_PRESENT_LOG, one line
 // "presents FIRST_US LAST_US WAY" (wall-clock microseconds of the first and the latest present, and the name
 // of SDL's renderer or "window-surface"), rewritten in place after every present. The measuring script reads
 // it for the time to the first frame, the frame rate and the way frames reach the window.
@@ -82,4 +82,11 @@ extern "C" int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int
     const int result = real(window, rects, count);
     Record("window-surface");
     return result;
+}
+
+extern "C" void SDL_GL_SwapWindow(void* window) {
+    using Function = void (*)(void*);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    real(window);
+    Record("opengl");
 }

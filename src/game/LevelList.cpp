@@ -1,6 +1,7 @@
 #include "game/LevelList.h"
 
 #include <cwctype>
+#include <filesystem>
 
 #include "core/ConfigFile.h"
 #include "core/Warning.h"
@@ -23,6 +24,12 @@ std::wstring Widen(const char* text) {
 // The host's name of a device path, for the lines on standard error.
 std::string HostPath(const std::wstring& path) {
     return platform::ResolveDevicePath(path).string();
+}
+
+// A picture name that means the same on the host as on the device: no folder steps, no "..".
+bool Plain(const char* name) {
+    const std::string_view text(name);
+    return text.find_first_of("\\/") == std::string_view::npos && text != "..";
 }
 
 // Texts longer than a record's field are cut to its 127 characters.
@@ -108,6 +115,9 @@ bool LevelList::Usable(const std::wstring& file, const ConfigFile& description,
         {"back", Track::kMaxWidth, Track::kMaxHeight},
         {"alpha", Track::kMaxWidth, Track::kMaxHeight},
     };
+    // The folder is a real one (the scan listed it): its pictures are looked for there first, with one look
+    // at the disk each, and through the device's case-blind look-up only when that misses.
+    const std::filesystem::path base = platform::ResolveDevicePath(folder);
     for (const Picture& picture : pictures) {
         const char* name = description.Get(picture.key);
         std::string why;
@@ -115,7 +125,8 @@ bool LevelList::Usable(const std::wstring& file, const ConfigFile& description,
         int height = 0;
         if (name == nullptr || *name == '\0') {
             why = std::string("names no ") + picture.key + " picture";
-        } else if (!platform::ReadImageSize(platform::ResolveDevicePath(folder + Widen(name)), &width,
+        } else if (!(Plain(name) && platform::ReadImageSize(base / name, &width, &height)) &&
+                   !platform::ReadImageSize(platform::ResolveDevicePath(folder + Widen(name)), &width,
                                             &height)) {
             why = std::string("its ") + picture.key + " picture " + name + " is missing or not a picture";
         } else if (width > picture.maxWidth || height > picture.maxHeight) {

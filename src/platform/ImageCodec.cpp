@@ -259,13 +259,22 @@ bool ReadImageSize(const std::filesystem::path& file, int* width, int* height) {
     if (!std::filesystem::is_regular_file(file, error)) {
         return false;
     }
+    // PNG and BMP say their size in the first bytes; a JPEG's frame header may follow long segments, so the
+    // rest of kHeaderBytes is read only for a JPEG that needs it.
     std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> head(kHeaderBytes);
+    std::vector<std::uint8_t> head(1024);
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    std::size_t got = static_cast<std::size_t>(in.gcount());
     std::uint64_t w = 0;
     std::uint64_t h = 0;
-    if (!ClaimedSize(head.data(), static_cast<std::size_t>(in.gcount()), &w, &h) || w == 0 || h == 0 ||
-        w > INT32_MAX || h > INT32_MAX) {
+    bool said = ClaimedSize(head.data(), got, &w, &h);
+    if (!said && got == head.size() && detail::IsJpeg(head.data(), got)) {
+        head.resize(kHeaderBytes);
+        in.read(reinterpret_cast<char*>(head.data() + got), static_cast<std::streamsize>(head.size() - got));
+        got += static_cast<std::size_t>(in.gcount());
+        said = ClaimedSize(head.data(), got, &w, &h);
+    }
+    if (!said || w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) {
         return false;
     }
     *width = static_cast<int>(w);
