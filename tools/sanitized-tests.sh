@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The tests under the sanitizers, each in a build folder of its own beside the main build:
-#   build-asan  every test with AddressSanitizer and UndefinedBehaviorSanitizer (ctest, all labels but package)
+#   build-asan  every test with AddressSanitizer and UndefinedBehaviorSanitizer (ctest, all labels but package and realtime)
 #   build-tsan  the threaded frame tests and the event binding tests with ThreadSanitizer
 #
 #   tools/sanitized-tests.sh [asan|tsan|all]     (default all)
@@ -25,8 +25,9 @@ if [ "$which" = asan ] || [ "$which" = all ]; then
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # Keep going past a target that does not build, so that every other test still runs.
     cmake --build "$asan_dir" -j "$jobs" -- -k >/dev/null || status=1
-    # The package test builds and lints a .deb of the main build; under the sanitizers it would only repeat that.
-    ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" -LE package || status=1
+    # The package test builds and lints a .deb of the main build, which under the sanitizers would only repeat it;
+    # a real-time measure says nothing of a program slowed down by the sanitizers.
+    ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" -LE "package|realtime" || status=1
 fi
 
 if [ "$which" = tsan ] || [ "$which" = all ]; then

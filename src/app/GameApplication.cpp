@@ -50,6 +50,9 @@ HRESULT GameApplication::OnFrameThreadStart() {
     menus.rideStartEvent.Bind(this, &GameApplication::StartRide);
     game.rideEndedEvent.Bind(this, &GameApplication::RideEnded);
 
+    menus.levelIntro.records = &game.records;
+    menus.extraTracks.records = &game.records;
+
     intro.SetApplication(this);
     menu.SetApplication(this);
     game.SetApplication(this);
@@ -118,6 +121,10 @@ void GameApplication::RideEnded(int result) {
     if (!levelEnd.replayPending) {
         levelEnd.rideResult = result;
         levelEnd.rideWon = game.RideVerdict();
+        const GameScreen::RideTimes times = game.LastRide();
+        levelEnd.rideSteps = times.steps;
+        levelEnd.newBest = times.newBest;
+        levelEnd.bestSteps = times.best;
     }
     menus.ShowNow(&levelEnd);
     game.SwitchTo(&menu);

@@ -63,6 +63,10 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
     if (const std::optional<RideRequest> request = rideRequest.Take(); request && request->record) {
         track.Load(*request->record);
         world.BeginRide(request->mode, request->playback);
+        rideRecord = request->record;
+        rideMode = request->mode;
+        watching = request->playback;
+        lastRide = RideTimes{};
         riding = true;
     }
     if (!riding) {
@@ -70,6 +74,7 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
         return;
     }
     if (world.leaveRequested) {
+        TakeRideTime();
         // The main application asks for the verdict inside the firing, while leaveRequested still holds.
         rideEndedEvent.Fire(hud.retries);
         world.leaveRequested = false;
@@ -84,6 +89,20 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
     if (!world.Recorder().recording) {
         replayIcon.Draw(backBuffer, 280, 0);
     }
+}
+
+void GameScreen::TakeRideTime() {
+    lastRide = RideTimes{};
+    lastRide.steps = world.finishSteps;
+    const TrackRecord* record = rideRecord;
+    if (record == nullptr) {
+        return;
+    }
+    const std::string key = records.KeyOf(*record);
+    if (lastRide.steps != GameWorld::kNotFinished && world.Recorder().recording) {
+        lastRide.newBest = records.Offer(key, lastRide.steps);
+    }
+    lastRide.best = records.BestSteps(key);
 }
 
 void GameScreen::StylusDown(int x, int y) {
@@ -114,6 +133,7 @@ void GameScreen::OnContinue() {
 }
 
 void GameScreen::OnQuit() {
+    lastRide = RideTimes{};  // a ride given up has no time
     world.Recorder().End();
     rideEndedEvent.Fire(hud.retries);
 }

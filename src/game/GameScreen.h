@@ -8,6 +8,7 @@
 #include "core/HandOver.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
+#include "game/RideRecords.h"
 #include "physics/Track.h"
 #include "toolkit/SpriteFrame.h"
 
@@ -47,10 +48,21 @@ class GameScreen : public Screen, public EventListener {
     // A restart costs a retry in the championship; with none left it is refused and the menu stays open.
     void OnRestart();
 
+    // How the last ride went, set just before rideEndedEvent fires: the steps to the finish line
+    // (GameWorld::kNotFinished when not crossed), whether they beat the track's best (only a ride ridden,
+    // never one watched, can), and the track's best after the ride (RideRecords::kNoBest when none).
+    struct RideTimes {
+        std::int32_t steps = GameWorld::kNotFinished;
+        bool newBest = false;
+        std::int32_t best = RideRecords::kNoBest;
+    };
+    RideTimes LastRide() const { return lastRide; }
+
     EventSource<int> rideEndedEvent;  // the retries left
     Track track;
     GameWorld world;
     GameHud hud;
+    RideRecords records;  // the best times, kept beside the settings
     SpriteFrame replayIcon;
     HandOver<RideRequest> rideRequest;
 
@@ -66,6 +78,14 @@ class GameScreen : public Screen, public EventListener {
         HRESULT FreeImage(TiledSurface& layer, const wchar_t* label) override;
     };
 
+    // Takes the time of the ride that is ending into lastRide, and into the records when it is a best.
+    void TakeRideTime();
+
     TrackImages trackImages;
+    // The ride begun last: its track, its mode, and whether it is a replay watched.
+    const TrackRecord* rideRecord = nullptr;
+    int rideMode = -1;
+    std::atomic<bool> watching{false};
+    RideTimes lastRide;
     bool riding = false;  // a ride was begun since the screen was entered
 };

@@ -42,6 +42,8 @@ void GameWorld::BeginRide(int mode, bool playback) {
     hud->retries = mode;
     finished = false;
     fadeLevel = 0;
+    rideSteps = 0;
+    finishSteps = kNotFinished;
     StartEngine();
     PlaceAt(track->StartX());
 }
@@ -118,6 +120,9 @@ void GameWorld::StepOnce(bool force) {
     if (paused && !force) {
         return;
     }
+    if (!force) {
+        ++rideSteps;
+    }
     if (!crashed) {
         recorder->Advance();
         if (recorder->ended) {
@@ -141,6 +146,9 @@ void GameWorld::StepOnce(bool force) {
     if (!crashed) {
         track->PassCheckpoints(x);
         if (x > track->FinishX()) {
+            if (!finished) {
+                finishSteps = rideSteps;
+            }
             finished = true;
         }
     }

@@ -65,6 +65,11 @@ class GameWorld : public BikeModel {
     bool brakeHeld = false;
     std::int32_t fadeLevel = 0;
     std::atomic<bool> paused{false};
+    // The ride's time: the steps the game screen has run since the ride began (not those a placement adds),
+    // and their number when the finish line was crossed, kNotFinished before.
+    static constexpr std::int32_t kNotFinished = -1;
+    std::int32_t rideSteps = 0;
+    std::int32_t finishSteps = kNotFinished;
     GameSounds sounds;
     RideRenderer renderer;  // the part pictures of the bike and rider
 

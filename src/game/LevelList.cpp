@@ -151,6 +151,7 @@ void LevelList::AddTrack(const std::wstring& folder, const std::wstring& fileNam
 void LevelList::Append(const std::wstring& folder, const std::wstring& fileName,
                        const ConfigFile& description) {
     TrackRecord record;
+    SetText(record.sourcePath, folder + fileName);
     SetText(record.alphaPath, folder + Widen(description.Get("alpha")));
     SetText(record.forePath, folder + Widen(description.Get("fore")));
     SetText(record.backPath, folder + Widen(description.Get("back")));

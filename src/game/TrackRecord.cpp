@@ -31,6 +31,7 @@ TrackRecord& TrackRecord::operator=(TrackRecord&& other) noexcept {
 }
 
 void TrackRecord::CopyFields(const TrackRecord& other) {
+    std::copy(std::begin(other.sourcePath), std::end(other.sourcePath), std::begin(sourcePath));
     std::copy(std::begin(other.previewPath), std::end(other.previewPath), std::begin(previewPath));
     std::copy(std::begin(other.tip1), std::end(other.tip1), std::begin(tip1));
     std::copy(std::begin(other.tip2), std::end(other.tip2), std::begin(tip2));

@@ -21,6 +21,7 @@ class TrackRecord : public TrackFiles {
     TrackRecord(TrackRecord&& other) noexcept;
     TrackRecord& operator=(TrackRecord&& other) noexcept;
 
+    wchar_t sourcePath[kTextLength] = {};  // the description file of a track described by one
     wchar_t previewPath[kTextLength] = {};
     wchar_t tip1[kTextLength] = {};
     wchar_t tip2[kTextLength] = {};

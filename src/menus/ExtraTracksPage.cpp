@@ -4,6 +4,7 @@
 #include "menus/LevelChoicePage.h"
 #include "menus/PlayMenuPage.h"
 #include "menus/SiblingPage.h"
+#include "menus/TimePanel.h"
 #include "physics/MassPoint.h"
 
 ExtraTracksPage::ExtraTracksPage() {
@@ -71,6 +72,7 @@ void ExtraTracksPage::DrawOverlay(CGapiSurface& surface) {
     const CGapiBitmapFont* font = &choice->levelFont;
     surface.DrawTextW(20, 175, record.tip1, font, TEXT_ALIGN_LEFT);
     surface.DrawTextW(20, 185, record.tip2, font, TEXT_ALIGN_LEFT);
+    DrawBestTime(surface, *font, records, record);
 }
 
 void ExtraTracksPage::OnLeft() {

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "core/EventSource.h"
+#include "game/RideRecords.h"
 #include "game/TrackRecord.h"
 #include "menus/MenuTabButton.h"
 #include "toolkit/GuiMenuScreen.h"
@@ -27,6 +28,8 @@ class ExtraTracksPage : public GuiMenuScreen {
     // Go: the page is there to start a ride.
     GuiElement* StartTarget() override { return &goTab; }
 
+    // The best times, shown for the track in the top right corner; none shown without them.
+    std::atomic<RideRecords*> records{nullptr};
     EventSource<TrackRecord*, int, int> rideEvent;  // (track, mode -2, replay flag)
     std::atomic<int> selected{-1};                  // index into the extra-track list, kept for the whole run
     // The track of the last ride started here, until the level end's ok; its replay needs it.

@@ -1,12 +1,21 @@
 #include "menus/LevelEndPage.h"
 
+#include "game/RideTime.h"
 #include "menus/ExtraTracksPage.h"
 #include "menus/LevelChoicePage.h"
 #include "menus/LevelIntroPage.h"
 #include "menus/PlayMenuPage.h"
 #include "menus/SiblingPage.h"
+#include "menus/TimePanel.h"
 #include "physics/MassPoint.h"
 #include "toolkit/ImageLoader.h"
+
+namespace {
+
+constexpr LONG kTimeCentreX = 240;  // right of the rider, under the verdict's box
+constexpr LONG kTimeTop = 108;
+
+}  // namespace
 
 LevelEndPage::LevelEndPage() {
     AddAnimated(&viewReplayButton);
@@ -37,6 +46,19 @@ void LevelEndPage::DrawOverlay(CGapiSurface& surface) {
     if (rideResult >= 0) {
         surface.BltFast(0, 0, rideWon ? &winPicture : &losePicture, nullptr, 0, nullptr);
     }
+    // A finished ride shows its time, in the championship and in free ride alike.
+    const int steps = rideSteps;
+    const LevelChoicePage* choice = SiblingPage<LevelChoicePage>(*this);
+    if (steps < 0 || choice == nullptr) {
+        return;
+    }
+    std::vector<std::wstring> lines{L"Time " + FormatRideTime(steps)};
+    if (newBest) {
+        lines.emplace_back(L"New best");
+    } else if (const int best = bestSteps; best >= 0) {
+        lines.push_back(L"Best " + FormatRideTime(best));
+    }
+    DrawTimePanel(surface, choice->levelFont, kTimeCentreX, kTimeTop, lines);
 }
 
 void LevelEndPage::OnViewReplay() {

@@ -27,6 +27,11 @@ class LevelEndPage : public GuiMenuScreen {
     // a free ride, -2 after an extra track; and whether the ride was won.
     std::atomic<int> rideResult{-1};
     std::atomic<bool> rideWon{false};
+    // The ride's time in steps (-1: the finish line was not crossed), whether it beat the track's best,
+    // and the best after the ride (-1: none). Written with the result.
+    std::atomic<int> rideSteps{-1};
+    std::atomic<bool> newBest{false};
+    std::atomic<int> bestSteps{-1};
     // A replay started here is being watched: its end leaves the result above as it was.
     std::atomic<bool> replayPending{false};
     QRV_GuiButton viewReplayButton{91, 211, 2};

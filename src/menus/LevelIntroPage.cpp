@@ -6,6 +6,7 @@
 #include "menus/LevelChoicePage.h"
 #include "menus/PlayMenuPage.h"
 #include "menus/SiblingPage.h"
+#include "menus/TimePanel.h"
 #include "toolkit/ImageLoader.h"
 
 namespace {
@@ -83,6 +84,7 @@ void LevelIntroPage::DrawOverlay(CGapiSurface& surface) {
     }
     surface.DrawTextW(20, 175, HintLine(track.trackNumber, 0), &choice->levelFont, TEXT_ALIGN_LEFT);
     surface.DrawTextW(20, 185, HintLine(track.trackNumber, 1), &choice->levelFont, TEXT_ALIGN_LEFT);
+    DrawBestTime(surface, choice->levelFont, records, track);
 }
 
 void LevelIntroPage::OnBack() {

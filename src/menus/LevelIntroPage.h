@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "core/EventSource.h"
+#include "game/RideRecords.h"
 #include "game/TrackRecord.h"
 #include "menus/MenuTabButton.h"
 #include "toolkit/GuiMenuScreen.h"
@@ -28,6 +29,8 @@ class LevelIntroPage : public GuiMenuScreen {
     // The two hint lines of a built-in track; empty strings outside 1 to 15.
     static const wchar_t* HintLine(int trackNumber, int line);
 
+    // The best times, shown for the track in the top right corner; none shown without them.
+    std::atomic<RideRecords*> records{nullptr};
     EventSource<TrackRecord*, int, int> rideEvent;  // (track, mode, replay flag)
     TrackRecord track{-1};                          // only the number is set: built-in tracks are found by it
     std::atomic<int> mode{0};

@@ -387,6 +387,10 @@ TEST_F(GameFlowTest, ChampionshipStageOneWonRaceByRaceUnlocksTheNextStage) {
         LevelEndPage& end = AwaitLevelEnd();
         EXPECT_TRUE(end.rideWon);
         EXPECT_EQ(end.rideResult, 3) << "no retry spent";
+        // The solution is played back, as a watched ride: the page shows its time, never a new best.
+        EXPECT_GT(end.rideSteps, 0);
+        EXPECT_FALSE(end.newBest);
+        const int rideSteps = end.rideSteps;
 
         // The replay of the race returns to the same result.
         Tap(110, 216);  // view replay
@@ -394,6 +398,7 @@ TEST_F(GameFlowTest, ChampionshipStageOneWonRaceByRaceUnlocksTheNextStage) {
         AwaitLevelEnd();
         EXPECT_TRUE(end.rideWon);
         EXPECT_EQ(end.rideResult, 3);
+        EXPECT_EQ(end.rideSteps, rideSteps) << "the replay keeps the ride's time";
 
         Tap(262, 212);  // ok
         ASSERT_TRUE(WaitFor([&] { return Settled(Menus().levelChoice); }))

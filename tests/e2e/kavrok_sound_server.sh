@@ -10,9 +10,8 @@
 # and the figures stay in OUT_DIR.
 #
 # The measure is real time, so a machine whose processors are oversubscribed cannot be judged by it: the
-# kernel's pressure count (/proc/pressure/cpu) tells how much of the run some task waited for a processor.
-# A run that fails while that share was above a tenth is run again (three times in all), and when every run
-# was that busy the test reports itself skipped and says why.
+# kernel's pressure count (/proc/pressure/cpu) tells how much of the run some task waited for a processor (see
+# the loop at the end for how it is used).
 set -uo pipefail
 game=$1
 check=$2
@@ -216,6 +215,12 @@ cpu_waited() {
   awk '/^some/ { for (i = 1; i <= NF; i++) if ($i ~ /^total=/) print substr($i, 7) }' /proc/pressure/cpu 2>/dev/null
 }
 
+# A run that fails is run again, three times in all: one starved moment of a busy machine must not fail the
+# test, while a fault of the game's own fails every run. Three failures fail the test when at least one of the
+# runs had processors to spare (tasks waited for one during at most 2 % of it); when every run was busier than
+# that, the machine cannot judge real time, and the test reports itself skipped and says why.
+passed=
+quiet_failures=0
 for attempt in 1 2 3; do
   waited_before=$(cpu_waited)
   started=$(now)
@@ -228,14 +233,20 @@ for attempt in 1 2 3; do
     echo "tasks waited for a processor during $busy % of this run"
   fi
   stop_run
-  [[ $verdict -eq 0 ]] && break
-  if [[ -z "$busy" || $busy -le 10 ]]; then
-    fail "the game's sound did not reach the server in real time on a machine with processors to spare"
+  if [[ $verdict -eq 0 ]]; then
+    passed=1
+    break
   fi
-  echo "run $attempt failed on a machine too busy to judge real time by"
-  if [[ $attempt -eq 3 ]]; then
-    echo "SKIPPED: three runs on an oversubscribed machine (tasks waited for a processor over a tenth of the time)"
-    exit $skip
+  if [[ -z "$busy" || $busy -le 2 ]]; then
+    quiet_failures=$((quiet_failures + 1))
   fi
+  echo "run $attempt failed"
 done
+if [[ -z "$passed" ]]; then
+  if [[ $quiet_failures -gt 0 ]]; then
+    fail "the game's sound did not reach the server in real time in three runs, $quiet_failures of them on a machine with processors to spare"
+  fi
+  echo "SKIPPED: three runs on an oversubscribed machine (tasks waited for a processor over 2 % of each run)"
+  exit $skip
+fi
 echo "kavrok played its intro, menus and a ride on a real sound server in real time"

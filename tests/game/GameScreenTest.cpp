@@ -16,6 +16,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
+#include "game/RideRecords.h"
 #include "game/RideSounds.h"
 #include "game/Settings.h"
 #include "game/TrackRecord.h"
@@ -115,11 +116,18 @@ class GameScreenTest : public ::testing::Test {
         settings.right_handed = false;
         gravity = 0.16f;
         screen.world.UseSounds(silence);
+        screen.records.UseFile(platform::Widen(RecordsFile().filename().string()));
         screen.rideEndedEvent.Bind(&log, &RideEndLog::OnRideEnded);
         backBuffer.CreateSurface(0, 320, 240);
     }
 
-    void TearDown() override { screen.Leave(); }
+    void TearDown() override {
+        screen.Leave();
+        fs::remove(RecordsFile());
+    }
+    static fs::path RecordsFile() {
+        return platform::ExecutableFolder() / ("gamescreen_" + std::to_string(::getpid()) + ".records.cfg");
+    }
 
     void StartRide(int mode) {
         screen.RequestRide(&record, mode, false);
@@ -306,6 +314,64 @@ TEST_F(GameScreenTest, FinishedRideDrawsFourteenFadeFramesAndEndsAtTheNextOne) {
     EXPECT_EQ(log.ends[0].retries, 0);
     EXPECT_TRUE(log.ends[0].verdict);
     EXPECT_FALSE(screen.world.leaveRequested) << "cleared after the event";
+}
+
+TEST_F(GameScreenTest, ARideFinishedTwiceKeepsTheBetterTimeAsTheBest) {
+    constexpr int kThrottle = 'T';
+    const auto savedCodes = inputState.codes;
+    inputState.codes[InputState::kAccelerate] = kThrottle;
+    const auto ride = [&](int throttleFrom, bool playback = false) {
+        log.ends.clear();
+        inputState.KeyUp(kThrottle);
+        screen.RequestRide(&record, -1, playback);
+        screen.Enter();
+        for (int frame = 0; log.ends.empty() && frame < 3000; ++frame) {
+            if (frame == throttleFrom) {
+                inputState.KeyDown(kThrottle);
+            }
+            screen.Frame(backBuffer, 0);
+        }
+        inputState.KeyUp(kThrottle);
+        EXPECT_EQ(log.ends.size(), 1u) << "the ride ended through the finish";
+        screen.Leave();
+        return screen.LastRide();
+    };
+
+    const GameScreen::RideTimes slow = ride(30);
+    ASSERT_GT(slow.steps, 0);
+    EXPECT_TRUE(slow.newBest) << "the first finish is the best";
+    EXPECT_EQ(slow.best, slow.steps);
+
+    const GameScreen::RideTimes fast = ride(0);
+    ASSERT_GT(fast.steps, 0);
+    EXPECT_LT(fast.steps, slow.steps);
+    EXPECT_GE(slow.steps - fast.steps, 50) << "30 frames of waiting are 60 steps";
+    EXPECT_TRUE(fast.newBest);
+    EXPECT_EQ(fast.best, fast.steps);
+
+    // Watching the fast ride again gives its time, but a watched ride is no new best.
+    const GameScreen::RideTimes watched = ride(-1, true);
+    EXPECT_EQ(watched.steps, fast.steps) << "the replay crosses the line at the same step";
+    EXPECT_FALSE(watched.newBest);
+
+    const GameScreen::RideTimes slower = ride(15);
+    EXPECT_GT(slower.steps, fast.steps);
+    EXPECT_FALSE(slower.newBest);
+    EXPECT_EQ(slower.best, fast.steps) << "a slower ride leaves the best as it was";
+
+    // The best is in the file: a new start reads it back.
+    RideRecords again(platform::Widen(RecordsFile().filename().string()));
+    EXPECT_EQ(again.BestSteps(record), fast.steps);
+    inputState.codes = savedCodes;
+}
+
+TEST_F(GameScreenTest, AGivenUpRideHasNoTime) {
+    StartRide(-1);
+    screen.world.PlaceAt(kFinish + 20);  // over the line, then Quit during the fade
+    Tap(100, 30);
+    Tap(100, 120);
+    EXPECT_EQ(screen.LastRide().steps, GameWorld::kNotFinished);
+    EXPECT_FALSE(screen.LastRide().newBest);
 }
 
 }  // namespace
