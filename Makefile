@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test test-unit test-sanitized fuzz soak stress bench install package clean format
+.PHONY: all deps configure build run test test-unit test-sanitized fuzz soak stress bench install package clean format lint
 
 all: build
 
@@ -58,6 +58,15 @@ package: build
 
 format:
 	@find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
+
+# The checks of .clang-tidy over the game and its ride tools, with the build's compile commands; any finding
+# but a long function fails.
+LINT_FILES ?= $(CURDIR)/(src|tools/sim|tools/solve|tools/shots)/.*\.cpp$$
+lint: build
+	@run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet '$(LINT_FILES)' > $(BUILD_DIR)/lint.log 2>&1; \
+	  status=$$?; grep -E '(warning|error): ' $(BUILD_DIR)/lint.log | sort -u; \
+	  if [ $$status -ne 0 ]; then echo "lint: findings above (whole output in $(BUILD_DIR)/lint.log)"; exit 1; fi; \
+	  echo "lint: clean"
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz build-soak

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang
+  build-essential cmake pkg-config clang clang-tidy clang-format  # the two last for make lint and make format
   libsdl2-dev libmikmod-dev libmpeg2-4-dev
   libsdl2-image-dev  # only the data test, as a decoder independent of the game's
   libcairo2-dev libjpeg-dev libpng-dev zlib1g-dev libdeflate-dev fonts-dejavu-core

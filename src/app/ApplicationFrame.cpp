@@ -21,6 +21,8 @@ std::atomic<ApplicationFrame*> windowFrame{nullptr};
 
 LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
+        // The creation message carries the frame in its parameter, as the window system passes it.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         windowFrame.store(reinterpret_cast<ApplicationFrame*>(lParam), std::memory_order_release);
     }
     ApplicationFrame* frame = windowFrame.load(std::memory_order_acquire);
@@ -170,21 +172,44 @@ HRESULT ApplicationFrame::Teardown() {
 }
 
 HRESULT ApplicationFrame::Run() {
-    // 1. Nothing can start without an instance, a title and a frame rate.
+    // Nothing can start without an instance, a title and a frame rate.
     if (config.instance == nullptr || config.title == nullptr || FramesPerSecond() == 0) {
         SetErrorText(L"Invalid configuration.", 0);
         ShowErrorBox(nullptr);
         return E_FAIL;
     }
     const std::wstring title = config.title;
-
-    // 2. Only one copy runs: a second one brings the first to the front and leaves.
-    if (HWND other = platform::FindWindow(windowClassName, title)) {
-        platform::SetForegroundWindow(other);
+    if (BringRunningCopyForward(title)) {
         return S_OK;
     }
+    HWND created = nullptr;
+    if (const HRESULT result = CreateFrameWindow(title, &created); FAILED(result)) {
+        return result;
+    }
+    if (const HRESULT result = OpenFrameDisplay(created); FAILED(result)) {
+        Teardown();
+        return result;
+    }
+    if (const HRESULT result = StartUp(); FAILED(result)) {
+        OnShutdown();
+        display.CloseDisplay();
+        Teardown();
+        return result;
+    }
+    PumpMessagesUntilFrameThreadEnds();
+    return ShutDown();
+}
 
-    // 3. The window class.
+bool ApplicationFrame::BringRunningCopyForward(const std::wstring& title) {
+    // Only one copy runs: a second one brings the first to the front and leaves.
+    if (HWND other = platform::FindWindow(windowClassName, title)) {
+        platform::SetForegroundWindow(other);
+        return true;
+    }
+    return false;
+}
+
+HRESULT ApplicationFrame::CreateFrameWindow(const std::wstring& title, HWND* created) {
     platform::WindowClass windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW | (config.wantsDoubleClicks != 0 ? CS_DBLCLKS : 0);
     windowClass.proc = &FrameWindowProc;
@@ -197,72 +222,71 @@ HRESULT ApplicationFrame::Run() {
         return E_FAIL;
     }
 
-    // 4. The window; WM_CREATE hands this frame to the window procedure.
-    HWND created = platform::CreateMainWindow(windowClassName, title, kExStyleTopmost, kStyleVisible,
-                                              config.instance, this);
-    if (created == nullptr) {
+    // WM_CREATE hands this frame to the window procedure.
+    *created = platform::CreateMainWindow(windowClassName, title, kExStyleTopmost, kStyleVisible,
+                                          config.instance, this);
+    if (*created == nullptr) {
         SetErrorText(L"Could not create main window.", 0);
         ShowErrorBox(nullptr);
         return E_FAIL;
     }
-    window.store(created, std::memory_order_release);
-    platform::SetFocus(created);
-    platform::ShowWindow(created, SW_SHOW);
-    platform::UpdateWindow(created);
-    platform::SetMinimizedHandler(created, [this] { RequestMinimize(); });
-    SetFullScreen(created, true);
+    window.store(*created, std::memory_order_release);
+    platform::SetFocus(*created);
+    platform::ShowWindow(*created, SW_SHOW);
+    platform::UpdateWindow(*created);
+    platform::SetMinimizedHandler(*created, [this] { RequestMinimize(); });
+    SetFullScreen(*created, true);
+    return S_OK;
+}
 
-    // 5. The display and its back buffer.
+HRESULT ApplicationFrame::OpenFrameDisplay(HWND created) {
     const DWORD startMode = displayMode.load(std::memory_order_acquire);
     if (startMode != 0) {
         const HRESULT result = display.SetDisplayMode(startMode);
         if (FAILED(result)) {
             SetErrorText(L"Could not change display mode.", result);
-            Teardown();
             return result;
         }
     }
     if (const HRESULT result = display.OpenDisplay(created, config.displayOpenFlags); FAILED(result)) {
         SetErrorText(L"Could not open display.", result);
-        Teardown();
         return result;
     }
     if (const HRESULT result = display.GetBackBuffer(&backBuffer); FAILED(result)) {
         SetErrorText(L"Could not retrieve backbuffer.", result);
-        Teardown();
         return result;
     }
+    return S_OK;
+}
 
-    // 6, 7. The subclass's start-up on the main thread.
+HRESULT ApplicationFrame::StartUp() {
+    // The subclass's start-up on the main thread.
     for (int hook = 0; hook < 2; ++hook) {
         const HRESULT result = hook == 0 ? OnDisplayOpened() : OnDisplayReady(display, config.instance);
         if (FAILED(result)) {
-            OnShutdown();
-            display.CloseDisplay();
-            Teardown();
             return result;
         }
     }
 
-    // 8-10. The frame thread, held until the timer runs.
+    // The frame thread, held until the timer runs.
     quitRequested.store(false, std::memory_order_release);
     pauseAckRequested.store(false, std::memory_order_release);
     threadEnded.Reset();
     threadPaused.Reset();
     if (FAILED(frameThread.Create([this] { return FrameThread(); }, true))) {
         SetErrorText(L"Could not create primary thread.", static_cast<HRESULT>(platform::GetLastError()));
-        OnShutdown();
-        display.CloseDisplay();
-        Teardown();
         return E_FAIL;
     }
     frameThreadExists.store(true, std::memory_order_release);
     frameThread.SetPriority(platform::THREAD_PRIORITY_ABOVE_NORMAL);
+    // The main thread takes the new window's first messages before the raised frame thread draws into it.
     platform::Sleep(kRestDelay);
     timer.StartTimer(FramesPerSecond());
     frameThread.Resume();
+    return S_OK;
+}
 
-    // 11. The message loop, until the frame thread has ended.
+void ApplicationFrame::PumpMessagesUntilFrameThreadEnds() {
     for (bool done = false; !done;) {
         const DWORD woke = platform::MsgWaitForMultipleObjects(threadEnded, kWakeInterval, QS_ALLINPUT);
         if (woke == WAIT_OBJECT_0) {
@@ -281,8 +305,9 @@ HRESULT ApplicationFrame::Run() {
             RequestQuit();
         }
     }
+}
 
-    // 12. Shutdown.
+HRESULT ApplicationFrame::ShutDown() {
     frameThread.Wait(INFINITE);
     platform::Sleep(kRestDelay);
     frameThread.Close();
@@ -402,7 +427,7 @@ LRESULT ApplicationFrame::HandleWindowMessage(HWND hwnd, UINT message, WPARAM wP
             }
             return 0;
         case WM_KEYDOWN:
-            if ((lParam & KF_REPEAT_BIT) == 0) {
+            if ((lParam & kKeyRepeatBit) == 0) {
                 GapiKeyList keys;
                 input.GetKeyList(&keys);
                 OnKeyDown(static_cast<int>(wParam), keys);

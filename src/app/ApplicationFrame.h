@@ -91,6 +91,14 @@ class ApplicationFrame {
     CGapiTimer& Timer() { return timer; }
 
   private:
+    // The steps of Run, in their order.
+    bool BringRunningCopyForward(const std::wstring& title);
+    HRESULT CreateFrameWindow(const std::wstring& title, HWND* created);
+    HRESULT OpenFrameDisplay(HWND created);
+    HRESULT StartUp();  // the subclass's start-up hooks, then the frame thread
+    void PumpMessagesUntilFrameThreadEnds();
+    HRESULT ShutDown();
+
     DWORD FrameThread();
     HRESULT Teardown();
     void ShowErrorBox(HWND owner);

@@ -4,6 +4,7 @@
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Settings.h"
+#include "platform/System.h"
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
@@ -17,6 +18,25 @@ DWORD DisplayModeForHand() {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr DWORD kDisplayOpenFlags = 2;
+constexpr DWORD kIconId = 101;
+
+}  // namespace
+
+FrameConfig GameApplication::StartUpConfig() {
+    FrameConfig config;
+    config.instance = platform::GetInstanceHandle();
+    config.title = L"Kavrok";
+    config.framesPerSecond = kIntroFramesPerSecond;
+    config.displayOpenFlags = kDisplayOpenFlags;
+    config.displayMode = settings.right_handed ? DISPLAY_MODE_RIGHT_HAND : DISPLAY_MODE_LEFT_HAND;
+    config.wantsDoubleClicks = 0;
+    config.iconId = kIconId;
+    return config;
+}
 
 GameApplication::GameApplication(const FrameConfig& config) : ScreenApplication(config) {}
 

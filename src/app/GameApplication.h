@@ -15,12 +15,13 @@ class GameApplication : public ScreenApplication {
     static constexpr DWORD kIntroFramesPerSecond = 12;
     static constexpr DWORD kFramesPerSecond = 20;
 
+    // The game's start-up configuration: its title, icon and intro frame rate, the display opened for the
+    // hand the settings name. The entry, the screenshot tool and the scripted player all start with it.
+    static FrameConfig StartUpConfig();
+
     explicit GameApplication(const FrameConfig& config);
     ~GameApplication() override;
 
-    HRESULT OnDisplayOpened() override { return S_OK; }
-    HRESULT OnShutdown() override { return S_OK; }
-    HRESULT OnDisplayReady(CGapiDisplay&, HINSTANCE) override { return S_OK; }
     HRESULT OnFrameThreadStart() override;
     HRESULT RenderFrame(CGapiSurface& backBuffer, DWORD flags) override;
     HRESULT OnKeyDown(int key, const GapiKeyList& keyList) override;

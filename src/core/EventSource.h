@@ -6,8 +6,8 @@
 //     clicked.Bind(this, &OptionsPage::OnBack);  // in the listener, usually its constructor
 //     clicked.Fire();                           // when the stylus is lifted over the widget
 //
-//     EventSource<double> moved;                EventSource<const TrackRecord*, int, bool> rideStart;
-//     moved.Bind(this, &OptionsPage::OnMusic);  rideStart.Fire(&record, retries, false);
+//     EventSource<double> moved;                     EventSource<const TrackRecord*, int, bool> rideStart;
+//     moved.Bind(this, &OptionsPage::OnMusicMoved);  rideStart.Fire(&record, retries, false);
 //
 // A binding never outlives its target: destroying the listener removes its bindings from every source, and
 // destroying the source releases its bindings and tells each listener. Handlers run on the firing thread

@@ -9,7 +9,7 @@ namespace {
 
 // One glyph per character from 32 to 126: rows separated by '|', '1' a pixel; the row length is the width.
 // Rows 0-6 stand on the baseline, rows 7-8 hang below it.
-constexpr std::string_view ART[95] = {
+constexpr std::string_view kArt[95] = {
     "000|000|000|000|000|000|000",                            // ' '
     "1|1|1|1|1|0|1",                                          // !
     "101|101|000|000|000|000|000",                            // "
@@ -126,8 +126,8 @@ constexpr Glyph Parse(std::string_view art) {
     glyph.rows[row] = bits;
     // Right-below each pixel (the row above, read one bit wider, is the glyph moved right and down), so
     // that the small letters keep their open counters.
-    for (int y = 0; y <= GLYPH_ROWS; ++y) {
-        const unsigned here = y < GLYPH_ROWS ? glyph.rows[y] : 0u;
+    for (int y = 0; y <= kGlyphRows; ++y) {
+        const unsigned here = y < kGlyphRows ? glyph.rows[y] : 0u;
         const unsigned above = y > 0 ? glyph.rows[y - 1] : 0u;
         glyph.shadow[y] = static_cast<std::uint16_t>(above & ~(here << 1));
     }
@@ -136,21 +136,25 @@ constexpr Glyph Parse(std::string_view art) {
 
 constexpr std::array<Glyph, 95> MakeGlyphs() {
     std::array<Glyph, 95> glyphs{};
-    for (int i = 0; i < 95; ++i) glyphs[i] = Parse(ART[i]);
+    for (int i = 0; i < 95; ++i) {
+        glyphs[i] = Parse(kArt[i]);
+    }
     return glyphs;
 }
 
 // Every row of a glyph as wide as its first, at most 8 wide and 9 rows.
 constexpr bool ArtIsValid() {
-    for (std::string_view art : ART) {
+    for (std::string_view art : kArt) {
         std::size_t rows = 1, width = 0, first = 0;
         bool firstDone = false;
         for (char c : art) {
             if (c == '|') {
-                if (firstDone && width != first)
+                if (firstDone && width != first) {
                     return false;
-                if (!firstDone)
+                }
+                if (!firstDone) {
                     first = width, firstDone = true;
+                }
                 width = 0;
                 ++rows;
             } else if (c == '0' || c == '1') {
@@ -159,21 +163,23 @@ constexpr bool ArtIsValid() {
                 return false;
             }
         }
-        if (width != first || first == 0 || first > 8 || rows > GLYPH_ROWS)
+        if (width != first || first == 0 || first > 8 || rows > kGlyphRows) {
             return false;
+        }
     }
     return true;
 }
 static_assert(ArtIsValid(), "a built-in glyph has rows of different widths");
 
-constexpr std::array<Glyph, 95> GLYPHS = MakeGlyphs();
+constexpr std::array<Glyph, 95> kGlyphs = MakeGlyphs();
 
 }  // namespace
 
 const Glyph& GlyphOf(wchar_t c) {
-    if (c < 32 || c > 126)
+    if (c < 32 || c > 126) {
         c = L'?';
-    return GLYPHS[static_cast<std::size_t>(c - 32)];
+    }
+    return kGlyphs[static_cast<std::size_t>(c - 32)];
 }
 
 }  // namespace builtinfont

@@ -7,20 +7,20 @@
 
 namespace builtinfont {
 
-constexpr int LINE_HEIGHT = 10;
-constexpr int GLYPH_ROWS = 9;
+constexpr int kLineHeight = 10;
+constexpr int kGlyphRows = 9;
 
 struct Glyph {
     int width = 0;
-    std::uint8_t rows[GLYPH_ROWS] = {};  // bit (width - 1 - x) of rows[y] is pixel (x, y)
+    std::uint8_t rows[kGlyphRows] = {};  // bit (width - 1 - x) of rows[y] is pixel (x, y)
     // The glyph's dark shadow, one pixel to the right and one down wherever the glyph itself is not, so
     // that light text reads on light pictures too: bit (width - x) of shadow[y] is pixel (x, y), x up to
     // width.
-    std::uint16_t shadow[GLYPH_ROWS + 1] = {};
+    std::uint16_t shadow[kGlyphRows + 1] = {};
 };
 
 // The shadow's colour, the same for every text colour (0x00BBGGRR).
-constexpr std::uint32_t SHADOW_COLOUR = 0x000000;
+constexpr std::uint32_t kShadowColour = 0x000000;
 
 // The glyph of a character; characters outside 32-126 give '?'.
 const Glyph& GlyphOf(wchar_t c);

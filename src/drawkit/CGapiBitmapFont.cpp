@@ -1,27 +1,31 @@
 #include "drawkit/CGapiBitmapFont.h"
 
 namespace {
-constexpr std::uint16_t MARKER_565 = 0x07E0;  // pure green
+constexpr std::uint16_t kMarker565 = 0x07E0;  // pure green
 }
 
 HRESULT CGapiBitmapFont::CreateFont(DWORD /*flags*/, const GapiFontEffects* fx) {
     created_ = false;
-    if (IsEmpty() || GetHeight() < 2)
+    if (IsEmpty() || GetHeight() < 2) {
         return GDERR_NOTINITIALIZED;
+    }
     const LONG width = static_cast<LONG>(GetWidth());
-    std::array<LONG, CHAR_COUNT + 1> starts{};
+    std::array<LONG, kCharCount + 1> starts{};
     int markers = 0;
     for (LONG x = 0; x < width; ++x) {
-        if (*PixelAt(x, 0) != MARKER_565)
+        if (*PixelAt(x, 0) != kMarker565) {
             continue;
-        if (markers == CHAR_COUNT)
+        }
+        if (markers == kCharCount) {
             return GDERR_INVALIDBITMAP;  // more than 95
+        }
         starts[static_cast<std::size_t>(markers++)] = x;
     }
-    if (markers != CHAR_COUNT)
+    if (markers != kCharCount) {
         return GDERR_INVALIDBITMAP;
-    starts[CHAR_COUNT] = width;
-    for (int i = 0; i < CHAR_COUNT; ++i) {
+    }
+    starts[kCharCount] = width;
+    for (int i = 0; i < kCharCount; ++i) {
         cells_[static_cast<std::size_t>(i)] =
             Cell{starts[static_cast<std::size_t>(i)],
                  starts[static_cast<std::size_t>(i) + 1] - starts[static_cast<std::size_t>(i)]};
@@ -35,16 +39,18 @@ HRESULT CGapiBitmapFont::CreateFont(DWORD /*flags*/, const GapiFontEffects* fx) 
 HRESULT CGapiBitmapFont::CreateFont(const CGapiSurface& image, DWORD flags, const GapiFontEffects* fx) {
     if (&image != this) {
         const HRESULT hr = CreateSurface(image);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
             return hr;
+        }
     }
     return CreateFont(flags, fx);
 }
 
 const CGapiBitmapFont::Cell& CGapiBitmapFont::CellOf(wchar_t c) const {
-    if (c < FIRST_CHAR || c > LAST_CHAR)
+    if (c < kFirstChar || c > kLastChar) {
         c = L'?';
-    return cells_[static_cast<std::size_t>(c - FIRST_CHAR)];
+    }
+    return cells_[static_cast<std::size_t>(c - kFirstChar)];
 }
 
 LONG CGapiBitmapFont::GetCharWidth(wchar_t c) const {
@@ -52,9 +58,12 @@ LONG CGapiBitmapFont::GetCharWidth(wchar_t c) const {
 }
 
 LONG CGapiBitmapFont::GetTextWidth(const wchar_t* text, LONG extraSpacing) const {
-    if (!text || !IsCreated())
+    if (!text || !IsCreated()) {
         return 0;
+    }
     LONG width = 0;
-    for (const wchar_t* p = text; *p && *p != L'\n'; ++p) width += CellOf(*p).width + spacing_ + extraSpacing;
+    for (const wchar_t* p = text; *p && *p != L'\n'; ++p) {
+        width += CellOf(*p).width + spacing_ + extraSpacing;
+    }
     return width;
 }

@@ -9,9 +9,9 @@
 
 class CGapiBitmapFont : public CGapiSurface {
   public:
-    static constexpr int FIRST_CHAR = 32;
-    static constexpr int LAST_CHAR = 126;
-    static constexpr int CHAR_COUNT = LAST_CHAR - FIRST_CHAR + 1;
+    static constexpr int kFirstChar = 32;
+    static constexpr int kLastChar = 126;
+    static constexpr int kCharCount = kLastChar - kFirstChar + 1;
 
     // Reads the glyph cells from this surface's own picture. fx->spacing is added to every advance.
     // 0xC8660070 when the marker row does not hold exactly 95 markers, 0xC8660140 when the surface is empty.
@@ -36,7 +36,7 @@ class CGapiBitmapFont : public CGapiSurface {
     const Cell& CellOf(wchar_t c) const;
 
   private:
-    std::array<Cell, CHAR_COUNT> cells_{};
+    std::array<Cell, kCharCount> cells_{};
     LONG spacing_ = 0;
     bool created_ = false;
     std::uint32_t fontGeneration_ = 0;  // the picture the cells were read from

@@ -6,9 +6,9 @@
 #include "platform/Presenter.h"
 
 namespace {
-constexpr LONG W = GAPI_SCREEN_WIDTH;  // logical
-constexpr LONG H = GAPI_SCREEN_HEIGHT;
-constexpr LONG PORTRAIT_ROW = H * 2;  // bytes per row of the portrait 240 x 320 memory
+constexpr LONG W = platform::kScreenWidth;  // logical
+constexpr LONG H = platform::kScreenHeight;
+constexpr LONG kPortraitRowBytes = H * 2;  // bytes per row of the portrait 240 x 320 memory
 }  // namespace
 
 CGapiDisplay::CGapiDisplay() {
@@ -24,14 +24,14 @@ void CGapiDisplay::AllocateBuffer() {
     switch (mode_) {
         case DISPLAY_MODE_LEFT_HAND:
             // Logical (x, y) at portrait column y, row 319 - x.
-            origin_ = base + static_cast<std::ptrdiff_t>(W - 1) * PORTRAIT_ROW;
-            xPitch_ = -PORTRAIT_ROW;
+            origin_ = base + static_cast<std::ptrdiff_t>(W - 1) * kPortraitRowBytes;
+            xPitch_ = -kPortraitRowBytes;
             yPitch_ = 2;
             break;
         case DISPLAY_MODE_RIGHT_HAND:
             // Logical (x, y) at portrait column 239 - y, row x.
             origin_ = base + static_cast<std::ptrdiff_t>(H - 1) * 2;
-            xPitch_ = PORTRAIT_ROW;
+            xPitch_ = kPortraitRowBytes;
             yPitch_ = -2;
             break;
         default:
@@ -44,8 +44,9 @@ void CGapiDisplay::AllocateBuffer() {
 }
 
 HRESULT CGapiDisplay::OpenDisplay(HWND window, DWORD /*flags*/) {
-    if (!window || !platform::GetPresenter(window))
+    if (!window || !platform::GetPresenter(window)) {
         return E_INVALIDARG;
+    }
     window_ = window;
     suspended_ = false;
     return S_OK;
@@ -61,12 +62,15 @@ HRESULT CGapiDisplay::SetDisplayMode(DWORD mode) {
 }
 
 HRESULT CGapiDisplay::GetBackBuffer(CGapiSurface* surface) {
-    if (!surface)
+    if (!surface) {
         return E_INVALIDARG;
-    if (!window_)
+    }
+    if (!window_) {
         return GDERR_NOTINITIALIZED;
-    if (surface->IsLocked())
+    }
+    if (surface->IsLocked()) {
         return GDERR_LOCKEDSURFACES;
+    }
     surface->AttachView(memory_, origin_, xPitch_, yPitch_, W, H);
     return S_OK;
 }
@@ -92,13 +96,16 @@ void CGapiDisplay::CopyUpright(std::uint16_t* out) const {
 }
 
 HRESULT CGapiDisplay::Flip() {
-    if (!window_)
+    if (!window_) {
         return GDERR_NOTINITIALIZED;
-    if (suspended_)
+    }
+    if (suspended_) {
         return S_OK;
+    }
     platform::Presenter* presenter = platform::GetPresenter(window_);
-    if (!presenter)
+    if (!presenter) {
         return GDERR_NOTINITIALIZED;
+    }
     if (xPitch_ == 2) {
         presenter->Present(reinterpret_cast<const std::uint16_t*>(origin_), W, H, yPitch_);
     } else {
@@ -119,8 +126,9 @@ HRESULT CGapiDisplay::ResumeDisplay() {
 }
 
 HRESULT CGapiDisplay::DeviceToLogical(POINT* point) const {
-    if (!point)
+    if (!point) {
         return E_INVALIDARG;
+    }
     platform::Presenter* presenter = window_ ? platform::GetPresenter(window_) : nullptr;
     if (!presenter) {
         point->x = std::clamp<LONG>(point->x, 0, W - 1);

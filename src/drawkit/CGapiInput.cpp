@@ -24,8 +24,9 @@ GapiKeyList CGapiInput::DefaultKeyList() {
 }
 
 HRESULT CGapiInput::GetKeyList(GapiKeyList* list) const {
-    if (!list)
+    if (!list) {
         return E_INVALIDARG;
+    }
     *list = DefaultKeyList();
     return S_OK;
 }

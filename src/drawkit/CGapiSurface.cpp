@@ -19,7 +19,7 @@ namespace {
 using Px = std::uint16_t;
 
 // Surfaces larger than this are refused as invalid parameters rather than tried.
-constexpr DWORD MAX_SIDE = 16384;
+constexpr DWORD kMaxSide = 16384;
 
 inline Px& At(BYTE* origin, LONG xPitch, LONG yPitch, LONG x, LONG y) {
     return *reinterpret_cast<Px*>(origin + static_cast<std::ptrdiff_t>(x) * xPitch +
@@ -50,10 +50,10 @@ void Confine(LONG& offX, LONG& offY, LONG& w, LONG& h, LONG left, LONG top, LONG
 
 // Rectangles with sides beyond this are refused as invalid parameters: no picture is that large, and the
 // blits' arithmetic (32 fraction bits in a turn) must not overflow.
-constexpr std::int64_t MAX_BLT_SIDE = 65536;
+constexpr std::int64_t kMaxBltSide = 65536;
 
 bool TooLarge(const RECT& r) {
-    return std::int64_t{r.right} - r.left > MAX_BLT_SIDE || std::int64_t{r.bottom} - r.top > MAX_BLT_SIDE;
+    return std::int64_t{r.right} - r.left > kMaxBltSide || std::int64_t{r.bottom} - r.top > kMaxBltSide;
 }
 
 // Runs kernel(target run, source run, alpha run, n) over a w x h region, in runs of pixels that lie side by
@@ -62,9 +62,9 @@ bool TooLarge(const RECT& r) {
 template <class Kernel>
 void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, const BYTE* a, LONG axp,
              LONG ayp, LONG w, LONG h, Kernel kernel) {
-    constexpr LONG CHUNK = 256;
-    alignas(16) Px sBuf[CHUNK];
-    alignas(16) Px aBuf[CHUNK];
+    constexpr LONG kChunk = 256;
+    alignas(16) Px sBuf[kChunk];
+    alignas(16) Px aBuf[kChunk];
     auto ptr = [](const BYTE* base, LONG xp, LONG yp, LONG x, LONG y) {
         return reinterpret_cast<const Px*>(base + static_cast<std::ptrdiff_t>(x) * xp +
                                            static_cast<std::ptrdiff_t>(y) * yp);
@@ -73,15 +73,17 @@ void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, con
     if (dxp == 2) {
         for (LONG y = 0; y < h; ++y) {
             Px* row = reinterpret_cast<Px*>(d + static_cast<std::ptrdiff_t>(y) * dyp);
-            for (LONG x0 = 0; x0 < w; x0 += CHUNK) {
-                const LONG n = std::min(CHUNK, w - x0);
+            for (LONG x0 = 0; x0 < w; x0 += kChunk) {
+                const LONG n = std::min(kChunk, w - x0);
                 const Px* sr = nullptr;
                 const Px* ar = nullptr;
                 if (s) {
                     if (sxp == 2) {
                         sr = ptr(s, sxp, syp, x0, y);
                     } else {
-                        for (LONG i = 0; i < n; ++i) sBuf[i] = px(s, sxp, syp, x0 + i, y);
+                        for (LONG i = 0; i < n; ++i) {
+                            sBuf[i] = px(s, sxp, syp, x0 + i, y);
+                        }
                         sr = sBuf;
                     }
                 }
@@ -89,7 +91,9 @@ void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, con
                     if (axp == 2) {
                         ar = ptr(a, axp, ayp, x0, y);
                     } else {
-                        for (LONG i = 0; i < n; ++i) aBuf[i] = px(a, axp, ayp, x0 + i, y);
+                        for (LONG i = 0; i < n; ++i) {
+                            aBuf[i] = px(a, axp, ayp, x0 + i, y);
+                        }
                         ar = aBuf;
                     }
                 }
@@ -103,16 +107,16 @@ void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, con
         // high, so that each column is one long run written in memory order: a source whose rows are
         // contiguous is turned into column order 8 x 8 at a time first. A strip of 32 uses each source cache
         // line whole before moving on.
-        constexpr LONG BLOCK = 256, STRIP = 32;
+        constexpr LONG kBlock = 256, kStrip = 32;
         const LONG step = dyp > 0 ? 1 : -1;  // memory ascends with y when dyp is 2, descends when it is -2
         const bool sTurn = s && syp != dyp, aTurn = a && ayp != dyp;
         const bool blocks = (!sTurn || sxp == 2) && (!aTurn || axp == 2);
         const LONG fullW = blocks ? w / 8 * 8 : 0, fullH = blocks ? h / 8 * 8 : 0;
-        const LONG strip = STRIP;  // narrower strips for two turned pictures measured slower
-        alignas(32) Px sT[STRIP * BLOCK];
-        alignas(32) Px aT[STRIP * BLOCK];
-        for (LONG y0 = 0; y0 < fullH; y0 += BLOCK) {
-            const LONG bh = std::min(BLOCK, fullH - y0);
+        const LONG strip = kStrip;  // narrower strips for two turned pictures measured slower
+        alignas(32) Px sT[kStrip * kBlock];
+        alignas(32) Px aT[kStrip * kBlock];
+        for (LONG y0 = 0; y0 < fullH; y0 += kBlock) {
+            const LONG bh = std::min(kBlock, fullH - y0);
             const LONG first = step > 0 ? y0 : y0 + bh - 1;  // the y at the lowest address of each column run
             for (LONG x0 = 0; x0 < fullW; x0 += strip) {
                 const LONG sw = std::min(strip, fullW - x0);
@@ -183,8 +187,9 @@ Snapshot TakeSnapshot(const CGapiSurface& s, LONG x0, LONG y0, LONG w, LONG h) {
     snap.width = w;
     snap.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (LONG y = 0; y < h; ++y) {
-        for (LONG x = 0; x < w; ++x)
+        for (LONG x = 0; x < w; ++x) {
             snap.pixels[static_cast<std::size_t>(y) * w + x] = *s.PixelAt(x0 + x, y0 + y);
+        }
     }
     return snap;
 }
@@ -216,8 +221,9 @@ void TurnRowRun(const TurnRow& t, BYTE* d, std::int64_t lx, std::int64_t ly, std
             sy = top + static_cast<LONG>(((ly >> 16) * t.sh / t.dh) >> 16);
         }
         // Same size: the caller has already cut each run to the part inside the source.
-        if (!SAME && (static_cast<unsigned>(sx) >= srcW || static_cast<unsigned>(sy) >= srcH))
+        if (!SAME && (static_cast<unsigned>(sx) >= srcW || static_cast<unsigned>(sy) >= srcH)) {
             continue;  // past the source
+        }
         const Px v = *reinterpret_cast<const Px*>(sBase + static_cast<std::ptrdiff_t>(sx) * sxp +
                                                   static_cast<std::ptrdiff_t>(sy) * syp);
         // Without a branch on the key: the keyed pixels of a turned picture follow no pattern a predictor
@@ -254,8 +260,9 @@ CGapiSurface::CGapiSurface(CGapiSurface&& other) noexcept {
 }
 
 CGapiSurface& CGapiSurface::operator=(CGapiSurface&& other) noexcept {
-    if (this == &other)
+    if (this == &other) {
         return *this;
+    }
     memory_ = std::move(other.memory_);
     origin_ = other.origin_;
     xPitch_ = other.xPitch_;
@@ -299,13 +306,16 @@ HRESULT CGapiSurface::CreateSurface(DWORD /*flags*/, DWORD width, DWORD height) 
 }
 
 HRESULT CGapiSurface::Allocate(DWORD width, DWORD height, bool cleared) {
-    if (locked_)
+    if (locked_) {
         return GDERR_LOCKEDSURFACES;
-    if (width > MAX_SIDE || height > MAX_SIDE)
+    }
+    if (width > kMaxSide || height > kMaxSide) {
         return E_INVALIDARG;
+    }
     Reset();
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0) {
         return S_OK;
+    }
     try {
         const std::size_t count = static_cast<std::size_t>(width) * height;
         auto memory = cleared ? std::make_shared<std::uint16_t[]>(count)
@@ -328,10 +338,12 @@ HRESULT CGapiSurface::CreateSurface(const wchar_t* path) {
 }
 
 HRESULT CGapiSurface::CreateSurface(const wchar_t* path, const platform::DecodePart& part) {
-    if (locked_)
+    if (locked_) {
         return GDERR_LOCKEDSURFACES;
-    if (!path)
+    }
+    if (!path) {
         return E_INVALIDARG;
+    }
     Reset();
     // The picture is decoded straight into the surface's pixels once its size is known.
     HRESULT created = S_OK;
@@ -340,31 +352,38 @@ HRESULT CGapiSurface::CreateSurface(const wchar_t* path, const platform::DecodeP
         created = width > 0 && height > 0
                       ? Allocate(static_cast<DWORD>(width), static_cast<DWORD>(height), false)
                       : GDERR_INVALIDBITMAP;
-        if (FAILED(created))
+        if (FAILED(created)) {
             return platform::PixelTarget565{};
+        }
         return platform::PixelTarget565{reinterpret_cast<std::uint16_t*>(origin_), yPitch_};
     };
     const platform::DecodeResult decoded =
         platform::DecodeImageFile565(platform::ResolveDevicePath(std::wstring_view(path)), target, part);
     if (decoded != platform::DecodeResult::Ok || FAILED(created)) {
         Reset();
-        if (FAILED(created))
+        if (FAILED(created)) {
             return created == E_INVALIDARG ? GDERR_INVALIDBITMAP : created;
+        }
     }
     return PictureResult(decoded);
 }
 
 HRESULT CGapiSurface::CreateSurface(const CGapiSurface& source) {
-    if (&source == this)
+    if (&source == this) {
         return S_OK;
-    const HRESULT hr = CreateSurface(0, source.width_, source.height_);
-    if (FAILED(hr))
-        return hr;
-    for (LONG y = 0; y < static_cast<LONG>(height_); ++y) {
-        for (LONG x = 0; x < static_cast<LONG>(width_); ++x) *PixelAt(x, y) = *source.PixelAt(x, y);
     }
-    if (source.hasColorKey_)
+    const HRESULT hr = CreateSurface(0, source.width_, source.height_);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    for (LONG y = 0; y < static_cast<LONG>(height_); ++y) {
+        for (LONG x = 0; x < static_cast<LONG>(width_); ++x) {
+            *PixelAt(x, y) = *source.PixelAt(x, y);
+        }
+    }
+    if (source.hasColorKey_) {
         SetColorKey(source.colorKey_);
+    }
     return S_OK;
 }
 
@@ -387,21 +406,26 @@ HRESULT CGapiSurface::BltFast(LONG x, LONG y, const CGapiSurface* source, const 
     if (flags & BLTFAST_COLORFILL) {
         // A filled rectangle the size of the source rectangle (or the source): the source itself is not read.
         RECT size = sourceRect ? *sourceRect : (source ? WholeOf(*source) : RECT{});
-        if (!ValidRect(size))
+        if (!ValidRect(size)) {
             return E_INVALIDARG;
+        }
         RECT dest{x, y, x + (size.right - size.left), y + (size.bottom - size.top)};
         GapiBltEffects fill = e;
-        if (!(flags & BLTFAST_OPACITY))
+        if (!(flags & BLTFAST_OPACITY)) {
             fill.opacity = 255;
+        }
         return FillRect(&dest, e.color, FILLRECT_OPACITY, &fill);
     }
-    if (!source)
+    if (!source) {
         return E_INVALIDARG;
+    }
     RECT src = sourceRect ? *sourceRect : WholeOf(*source);
-    if (!ValidRect(src))
+    if (!ValidRect(src)) {
         return E_INVALIDARG;
-    if (IsEmpty() || source->IsEmpty())
+    }
+    if (IsEmpty() || source->IsEmpty()) {
         return S_OK;
+    }
 
     LONG offX = 0, offY = 0, w = src.right - src.left, h = src.bottom - src.top;
     Confine(offX, offY, w, h, src.left, src.top, static_cast<LONG>(source->width_),
@@ -409,12 +433,14 @@ HRESULT CGapiSurface::BltFast(LONG x, LONG y, const CGapiSurface* source, const 
     Confine(offX, offY, w, h, x, y, static_cast<LONG>(width_), static_cast<LONG>(height_));
     w -= offX;
     h -= offY;
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0) {
         return S_OK;
+    }
 
     const DWORD opacity = (flags & BLTFAST_OPACITY) ? ClampOpacity(e.opacity) : 255;
-    if (opacity == 0)
+    if (opacity == 0) {
         return S_OK;
+    }
     const bool keyed = (flags & BLTFAST_KEYSRC) && source->hasColorKey_;
 
     const BYTE* sOrigin = reinterpret_cast<const BYTE*>(source->PixelAt(src.left + offX, src.top + offY));
@@ -477,35 +503,42 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
     const GapiBltEffects defaults;
     const GapiBltEffects& e = fx ? *fx : defaults;
     const RECT dest = destRect ? *destRect : WholeOf(*this);
-    if (!ValidRect(dest))
+    if (!ValidRect(dest)) {
         return E_INVALIDARG;
+    }
     if (flags & BLT_COLORFILL) {
         GapiBltEffects fill = e;
-        if (!(flags & BLT_OPACITY))
+        if (!(flags & BLT_OPACITY)) {
             fill.opacity = 255;
+        }
         return FillRect(&dest, e.color, FILLRECT_OPACITY, &fill);
     }
-    if (!source)
+    if (!source) {
         return E_INVALIDARG;
+    }
     const RECT src = sourceRect ? *sourceRect : WholeOf(*source);
-    if (!ValidRect(src))
+    if (!ValidRect(src)) {
         return E_INVALIDARG;
+    }
     const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
     const LONG sw = src.right - src.left, sh = src.bottom - src.top;
-    if (IsEmpty() || source->IsEmpty() || dw == 0 || dh == 0 || sw == 0 || sh == 0)
+    if (IsEmpty() || source->IsEmpty() || dw == 0 || dh == 0 || sw == 0 || sh == 0) {
         return S_OK;
+    }
 
     const DWORD opacity = (flags & BLT_OPACITY) ? ClampOpacity(e.opacity) : 255;
-    if (opacity == 0)
+    if (opacity == 0) {
         return S_OK;
+    }
     const bool keyed = (flags & BLT_KEYSRC) && source->hasColorKey_;
     const Px key = source->colorKey565_;
     const LONG srcW = static_cast<LONG>(source->width_), srcH = static_cast<LONG>(source->height_);
 
     // By value: stores through the target cannot make the compiler reload these.
     auto put = [keyed, key, opacity](Px& d, Px s) {
-        if (keyed && s == key)
+        if (keyed && s == key) {
             return;
+        }
         d = opacity == 255 ? s : pixelops::Blend(s, d, opacity);
     };
 
@@ -519,8 +552,9 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
                    x1 = std::min<LONG>(dest.right, static_cast<LONG>(width_));
         const LONG y0 = std::max<LONG>(dest.top, 0),
                    y1 = std::min<LONG>(dest.bottom, static_cast<LONG>(height_));
-        if (x0 >= x1 || y0 >= y1)
+        if (x0 >= x1 || y0 >= y1) {
             return S_OK;
+        }
         std::vector<LONG> columns(static_cast<std::size_t>(x1 - x0));
         for (LONG X = x0; X < x1; ++X) {
             columns[static_cast<std::size_t>(X - x0)] =
@@ -535,12 +569,14 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
         }
         for (LONG Y = y0; Y < y1; ++Y) {
             const LONG sy = src.top + static_cast<LONG>((2LL * (Y - dest.top) + 1) * sh / (2LL * dh));
-            if (sy < 0 || sy >= srcH)
+            if (sy < 0 || sy >= srcH) {
                 continue;
+            }
             for (LONG X = x0; X < x1; ++X) {
                 const LONG sx = columns[static_cast<std::size_t>(X - x0)];
-                if (sx < 0 || sx >= srcW)
+                if (sx < 0 || sx >= srcW) {
                     continue;
+                }
                 put(*PixelAt(X, Y), *from->PixelAt(sx, sy));
             }
         }
@@ -580,8 +616,9 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
         std::min<LONG>(static_cast<LONG>(width_), static_cast<LONG>(std::ceil(cx2 / 2.0 + ex)) + 1);
     const LONG by1 =
         std::min<LONG>(static_cast<LONG>(height_), static_cast<LONG>(std::ceil(cy2 / 2.0 + ey)) + 1);
-    if (bx0 >= bx1 || by0 >= by1)
+    if (bx0 >= bx1 || by0 >= by1) {
         return S_OK;
+    }
 
     CGapiSurface copy;
     const CGapiSurface* from = source;
@@ -600,13 +637,15 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
             return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
         };
         if (step == 0) {
-            if (v0 < 0 || v0 >= limit)
+            if (v0 < 0 || v0 >= limit) {
                 hi = lo - 1;
+            }
             return;
         }
         std::int64_t a = -v0, b = limit - 1 - v0;  // step * k in [a, b]
-        if (step < 0)
+        if (step < 0) {
             std::swap(a, b), a = -a, b = -b, step = -step;
+        }
         lo = std::max(lo, -floorDiv(-a, step));  // ceil(a / step)
         hi = std::min(hi, floorDiv(b, step));
     };
@@ -621,8 +660,9 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
                        xTo = std::min<std::int64_t>(dw, static_cast<std::int64_t>(srcW) - src.left),
                        yFrom = std::max<std::int64_t>(0, -static_cast<std::int64_t>(src.top)),
                        yTo = std::min<std::int64_t>(dh, static_cast<std::int64_t>(srcH) - src.top);
-    if (sameSize && (xFrom >= xTo || yFrom >= yTo))
+    if (sameSize && (xFrom >= xTo || yFrom >= yTo)) {
         return S_OK;
+    }
     for (LONG Y = by0; Y < by1; ++Y) {
         // Pixel centres relative to the centre, 16 fraction bits: (2X + 1 - cx2) / 2.
         const std::int64_t py = (2LL * Y + 1 - cy2) << 15;
@@ -639,8 +679,9 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
             inside(lx0, stepX, wLimit, lo, hi);
             inside(ly0, stepY, hLimit, lo, hi);
         }
-        if (lo > hi)
+        if (lo > hi) {
             continue;
+        }
         BYTE* d = reinterpret_cast<BYTE*>(PixelAt(bx0 + static_cast<LONG>(lo), Y));
         turnRow(turn, d, lx0 + lo * stepX, ly0 + lo * stepY, stepX, stepY, hi - lo + 1);
     }
@@ -650,16 +691,20 @@ HRESULT CGapiSurface::Blt(const RECT* destRect, const CGapiSurface* source, cons
 HRESULT CGapiSurface::AlphaBltFast(LONG x, LONG y, const CGapiSurface* source, const RECT* sourceRect,
                                    const CGapiSurface* alphaSource, const RECT* alphaRect, DWORD /*flags*/,
                                    const GapiBltEffects* /*fx*/) {
-    if (!source || !alphaSource)
+    if (!source || !alphaSource) {
         return E_INVALIDARG;
+    }
     const RECT src = sourceRect ? *sourceRect : WholeOf(*source);
-    if (!ValidRect(src))
+    if (!ValidRect(src)) {
         return E_INVALIDARG;
+    }
     const RECT alpha = alphaRect ? *alphaRect : RECT{0, 0, src.right - src.left, src.bottom - src.top};
-    if (!ValidRect(alpha))
+    if (!ValidRect(alpha)) {
         return E_INVALIDARG;
-    if (IsEmpty() || source->IsEmpty() || alphaSource->IsEmpty())
+    }
+    if (IsEmpty() || source->IsEmpty() || alphaSource->IsEmpty()) {
         return S_OK;
+    }
 
     LONG offX = 0, offY = 0;
     LONG w = std::min(src.right - src.left, alpha.right - alpha.left);
@@ -671,8 +716,9 @@ HRESULT CGapiSurface::AlphaBltFast(LONG x, LONG y, const CGapiSurface* source, c
     Confine(offX, offY, w, h, x, y, static_cast<LONG>(width_), static_cast<LONG>(height_));
     w -= offX;
     h -= offY;
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0) {
         return S_OK;
+    }
 
     Snapshot snap, alphaSnap;
     const BYTE* sOrigin = reinterpret_cast<const BYTE*>(source->PixelAt(src.left + offX, src.top + offY));
@@ -696,17 +742,21 @@ HRESULT CGapiSurface::AlphaBltFast(LONG x, LONG y, const CGapiSurface* source, c
 
 HRESULT CGapiSurface::FillRect(const RECT* rect, COLORREF color, DWORD flags, const GapiBltEffects* fx) {
     const RECT r = rect ? *rect : WholeOf(*this);
-    if (!ValidRect(r))
+    if (!ValidRect(r)) {
         return E_INVALIDARG;
-    if (IsEmpty())
+    }
+    if (IsEmpty()) {
         return S_OK;
+    }
     const LONG x0 = std::max<LONG>(r.left, 0), x1 = std::min<LONG>(r.right, static_cast<LONG>(width_));
     const LONG y0 = std::max<LONG>(r.top, 0), y1 = std::min<LONG>(r.bottom, static_cast<LONG>(height_));
-    if (x0 >= x1 || y0 >= y1)
+    if (x0 >= x1 || y0 >= y1) {
         return S_OK;
+    }
     const DWORD opacity = (flags & FILLRECT_OPACITY) ? ClampOpacity(fx ? fx->opacity : 255) : 255;
-    if (opacity == 0)
+    if (opacity == 0) {
         return S_OK;
+    }
     const Px c = GapiRgbTo565(color);
     BYTE* origin = reinterpret_cast<BYTE*>(PixelAt(x0, y0));
     if (opacity == 255) {
@@ -729,7 +779,9 @@ void LayOut(const wchar_t* text, LONG x, DWORD flags, AdvanceOf advanceOf, DrawL
     for (;;) {
         const wchar_t* end = line;
         LONG width = 0;
-        while (*end && *end != L'\n') width += advanceOf(*end++);
+        while (*end && *end != L'\n') {
+            width += advanceOf(*end++);
+        }
         LONG start = x;
         switch (flags & TEXT_ALIGN_MASK) {
             case TEXT_ALIGN_CENTER:
@@ -742,8 +794,9 @@ void LayOut(const wchar_t* text, LONG x, DWORD flags, AdvanceOf advanceOf, DrawL
                 break;
         }
         drawLine(line, end, start, lineIndex);
-        if (!*end)
+        if (!*end) {
             break;
+        }
         line = end + 1;
         ++lineIndex;
     }
@@ -753,28 +806,32 @@ void LayOut(const wchar_t* text, LONG x, DWORD flags, AdvanceOf advanceOf, DrawL
 
 HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, COLORREF color, DWORD flags,
                                 const GapiFontEffects* fx) {
-    if (!text)
+    if (!text) {
         return E_INVALIDARG;
-    if (IsEmpty())
+    }
+    if (IsEmpty()) {
         return S_OK;
+    }
     const LONG extra = fx ? fx->spacing : 0;
     const Px c = GapiRgbTo565(color);
-    const Px shade = GapiRgbTo565(builtinfont::SHADOW_COLOUR);
+    const Px shade = GapiRgbTo565(builtinfont::kShadowColour);
     const LONG W = static_cast<LONG>(width_), H = static_cast<LONG>(height_);
     // One pass over a line's glyphs: their shadows (glyph width + 1 columns, 10 rows) or the glyphs.
     auto pass = [&](const wchar_t* from, const wchar_t* to, LONG penX, LONG top, bool shadows) {
         for (const wchar_t* p = from; p != to; ++p) {
             const auto& glyph = builtinfont::GlyphOf(*p);
             const int columns = glyph.width + (shadows ? 1 : 0);
-            for (int row = 0; row < builtinfont::GLYPH_ROWS + (shadows ? 1 : 0); ++row) {
+            for (int row = 0; row < builtinfont::kGlyphRows + (shadows ? 1 : 0); ++row) {
                 const LONG py = top + row;
                 const unsigned bits = shadows ? glyph.shadow[row] : glyph.rows[row];
-                if (!bits || py < 0 || py >= H)
+                if (!bits || py < 0 || py >= H) {
                     continue;
+                }
                 for (int col = 0; col < columns; ++col) {
                     const LONG px = penX + col;
-                    if (((bits >> (columns - 1 - col)) & 1u) && px >= 0 && px < W)
+                    if (((bits >> (columns - 1 - col)) & 1u) && px >= 0 && px < W) {
                         *PixelAt(px, py) = shadows ? shade : c;
+                    }
                 }
             }
             penX += builtinfont::Advance(*p) + extra;
@@ -783,9 +840,10 @@ HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, COLORREF co
     LayOut(
         text, x, flags, [extra](wchar_t ch) { return static_cast<LONG>(builtinfont::Advance(ch)) + extra; },
         [&](const wchar_t* from, const wchar_t* to, LONG penX, int lineIndex) {
-            const LONG top = y + lineIndex * builtinfont::LINE_HEIGHT;
-            if (top >= H || top + builtinfont::LINE_HEIGHT <= 0)
+            const LONG top = y + lineIndex * builtinfont::kLineHeight;
+            if (top >= H || top + builtinfont::kLineHeight <= 0) {
                 return;
+            }
             // All shadows first, so that none falls over a neighbour's glyph when the spacing is negative.
             pass(from, to, penX, top, true);
             pass(from, to, penX, top, false);
@@ -795,12 +853,15 @@ HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, COLORREF co
 
 HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, const CGapiBitmapFont* font, DWORD flags,
                                 const GapiFontEffects* fx) {
-    if (!text || !font)
+    if (!text || !font) {
         return E_INVALIDARG;
-    if (!font->IsCreated())
+    }
+    if (!font->IsCreated()) {
         return GDERR_NOTINITIALIZED;
-    if (IsEmpty())
+    }
+    if (IsEmpty()) {
         return S_OK;
+    }
     const LONG extra = font->GetSpacing() + (fx ? fx->spacing : 0);
     const LONG lineHeight = font->GetLineHeight();
     const LONG W = static_cast<LONG>(width_), H = static_cast<LONG>(height_);
@@ -808,8 +869,9 @@ HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, const CGapi
         text, x, flags, [&](wchar_t ch) { return font->CellOf(ch).width + extra; },
         [&](const wchar_t* from, const wchar_t* to, LONG penX, int lineIndex) {
             const LONG top = y + lineIndex * lineHeight;
-            if (top >= H || top + lineHeight <= 0)
+            if (top >= H || top + lineHeight <= 0) {
                 return;
+            }
             const LONG row0 = std::max<LONG>(0, -top), row1 = std::min<LONG>(lineHeight, H - top);
             for (const wchar_t* p = from; p != to; ++p) {
                 const auto& cell = font->CellOf(*p);
@@ -817,8 +879,9 @@ HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, const CGapi
                 for (LONG row = row0; row < row1; ++row) {
                     for (LONG col = col0; col < col1; ++col) {
                         const Px g = *font->PixelAt(cell.left + col, row + 1);
-                        if (g != GAPI_COLORKEY_565)
+                        if (g != GAPI_COLORKEY_565) {
                             *PixelAt(penX + col, top + row) = g;
+                        }
                     }
                 }
                 penX += cell.width + extra;
@@ -829,8 +892,9 @@ HRESULT CGapiSurface::DrawTextW(LONG x, LONG y, const wchar_t* text, const CGapi
 
 HRESULT CGapiSurface::DrawLine(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF color, DWORD /*flags*/,
                                const GapiBltEffects* /*fx*/) {
-    if (IsEmpty())
+    if (IsEmpty()) {
         return S_OK;
+    }
     const Px c = GapiRgbTo565(color);
     const std::int64_t dx = static_cast<std::int64_t>(x2) - x1, dy = static_cast<std::int64_t>(y2) - y1;
     const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -840,8 +904,9 @@ HRESULT CGapiSurface::DrawLine(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF colo
     const std::int64_t steps = std::max(adx, ady);
     auto other = [](std::int64_t start, std::int64_t delta, std::int64_t major,
                     std::int64_t i) -> std::int64_t {
-        if (major == 0)
+        if (major == 0) {
             return start;
+        }
         const std::int64_t num = 2 * i * (delta < 0 ? -delta : delta) + major;
         const std::int64_t off = num / (2 * major);
         return delta < 0 ? start - off : start + off;
@@ -856,8 +921,9 @@ HRESULT CGapiSurface::DrawLine(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF colo
         i1 = std::min<std::int64_t>(i1, hi);
         for (std::int64_t i = i0; i <= i1; ++i) {
             const std::int64_t px = x1 + sx * i, py = other(y1, dy, adx, i);
-            if (py >= 0 && py < H)
+            if (py >= 0 && py < H) {
                 *PixelAt(static_cast<LONG>(px), static_cast<LONG>(py)) = c;
+            }
         }
     } else {
         const std::int64_t sy = dy < 0 ? -1 : 1;
@@ -867,36 +933,43 @@ HRESULT CGapiSurface::DrawLine(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF colo
         i1 = std::min<std::int64_t>(i1, hi);
         for (std::int64_t i = i0; i <= i1; ++i) {
             const std::int64_t py = y1 + sy * i, px = other(x1, dx, ady, i);
-            if (px >= 0 && px < W)
+            if (px >= 0 && px < W) {
                 *PixelAt(static_cast<LONG>(px), static_cast<LONG>(py)) = c;
+            }
         }
     }
     return S_OK;
 }
 
 HRESULT CGapiSurface::GetPixel(LONG x, LONG y, COLORREF* color) const {
-    if (!color)
+    if (!color) {
         return E_INVALIDARG;
-    if (x < 0 || y < 0 || x >= static_cast<LONG>(width_) || y >= static_cast<LONG>(height_))
+    }
+    if (x < 0 || y < 0 || x >= static_cast<LONG>(width_) || y >= static_cast<LONG>(height_)) {
         return E_INVALIDARG;
+    }
     *color = Gapi565ToRgb(*PixelAt(x, y));
     return S_OK;
 }
 
 HRESULT CGapiSurface::SetPixel(LONG x, LONG y, COLORREF color) {
-    if (x < 0 || y < 0 || x >= static_cast<LONG>(width_) || y >= static_cast<LONG>(height_))
+    if (x < 0 || y < 0 || x >= static_cast<LONG>(width_) || y >= static_cast<LONG>(height_)) {
         return S_OK;
+    }
     *PixelAt(x, y) = GapiRgbTo565(color);
     return S_OK;
 }
 
 HRESULT CGapiSurface::GetBuffer(GapiBufferDesc* desc) {
-    if (!desc)
+    if (!desc) {
         return E_INVALIDARG;
-    if (locked_)
+    }
+    if (locked_) {
         return GDERR_LOCKEDSURFACES;
-    if (IsEmpty())
+    }
+    if (IsEmpty()) {
         return GDERR_NOTINITIALIZED;
+    }
     desc->buffer = origin_;
     desc->xPitch = xPitch_;
     desc->yPitch = yPitch_;

@@ -7,16 +7,12 @@ CGapiTimer::CGapiTimer() : clock_(&platform::FrameClock()) {}
 CGapiTimer::CGapiTimer(platform::Clock& clock) : clock_(&clock) {}
 
 HRESULT CGapiTimer::StartTimer(DWORD framesPerSecond) {
-    if (framesPerSecond == 0)
+    if (framesPerSecond == 0) {
         return E_INVALIDARG;
+    }
     framesPerSecond_ = framesPerSecond;
     startMicros_ = clock_->NowMicros();
     tick_ = 1;
-    return S_OK;
-}
-
-HRESULT CGapiTimer::StopTimer() {
-    framesPerSecond_ = 0;
     return S_OK;
 }
 
@@ -26,8 +22,9 @@ std::int64_t CGapiTimer::TickTime(std::uint64_t tick) const {
 }
 
 HRESULT CGapiTimer::WaitForNextFrame() {
-    if (framesPerSecond_ == 0)
+    if (framesPerSecond_ == 0) {
         return GDERR_NOTINITIALIZED;
+    }
     const std::int64_t due = TickTime(tick_);
     const std::int64_t now = clock_->NowMicros();
     if (now > due) {

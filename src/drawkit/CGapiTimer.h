@@ -19,10 +19,8 @@ class CGapiTimer {
 
     // E_INVALIDARG for 0 frames per second.
     HRESULT StartTimer(DWORD framesPerSecond);
-    HRESULT StopTimer();
     // S_OK on time, GDSTATUS_FRAMETIMEOVERFLOW (0x48660100) when late, 0xC8660140 when not started.
     HRESULT WaitForNextFrame();
-    DWORD GetFramesPerSecond() const { return framesPerSecond_; }
 
   private:
     std::int64_t TickTime(std::uint64_t tick) const;

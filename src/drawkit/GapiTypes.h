@@ -4,11 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/LogicalScreen.h"
 #include "platform/Types.h"
-
-// The logical screen.
-constexpr int GAPI_SCREEN_WIDTH = 320;
-constexpr int GAPI_SCREEN_HEIGHT = 240;
 
 // BltFast flags: 0 copies; BLTFAST_KEYSRC skips the source's colour-key pixels; BLTFAST_OPACITY blends at the
 // effects opacity; BLTFAST_COLORFILL (with BLTFAST_OPACITY, flag word 6) fills the destination rectangle with
@@ -98,3 +95,5 @@ constexpr COLORREF Gapi565ToRgb(std::uint16_t p) {
 
 constexpr COLORREF GAPI_COLORKEY = 0xFF00FF;
 constexpr std::uint16_t GAPI_COLORKEY_565 = 0xF81F;
+// The colour key as GetPixel reads it back from a 5-6-5 pixel.
+constexpr COLORREF GAPI_COLORKEY_READ = 0xF800F8;

@@ -50,17 +50,23 @@ KIT_INLINE void KeyedImpl(Px* d, const Px* s, std::size_t n, Px key, V k) {
         const V sv = Load<V>(s + i), dv = Load<V>(d + i), m = IsKey<V>(sv, k);
         Store(d + i, (sv & ~m) | (dv & m));
     }
-    for (; i < n; ++i)
-        if (s[i] != key)
+    for (; i < n; ++i) {
+        if (s[i] != key) {
             d[i] = s[i];
+        }
+    }
 }
 
 template <class V>
 KIT_INLINE void BlendedImpl(Px* d, const Px* s, std::size_t n, std::uint32_t a, V va, V vna) {
     constexpr std::size_t L = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
-    for (; i + L <= n; i += L) Store(d + i, BlendV<V>(Load<V>(s + i), Load<V>(d + i), va, vna));
-    for (; i < n; ++i) d[i] = pixelops::Blend(s[i], d[i], a);
+    for (; i + L <= n; i += L) {
+        Store(d + i, BlendV<V>(Load<V>(s + i), Load<V>(d + i), va, vna));
+    }
+    for (; i < n; ++i) {
+        d[i] = pixelops::Blend(s[i], d[i], a);
+    }
 }
 
 template <class V>
@@ -72,9 +78,11 @@ KIT_INLINE void KeyedBlendedImpl(Px* d, const Px* s, std::size_t n, Px key, std:
         const V sv = Load<V>(s + i), dv = Load<V>(d + i), m = IsKey<V>(sv, k);
         Store(d + i, (BlendV<V>(sv, dv, va, vna) & ~m) | (dv & m));
     }
-    for (; i < n; ++i)
-        if (s[i] != key)
+    for (; i < n; ++i) {
+        if (s[i] != key) {
             d[i] = pixelops::Blend(s[i], d[i], a);
+        }
+    }
 }
 
 template <class V>
@@ -85,15 +93,21 @@ KIT_INLINE void AlphaImpl(Px* d, const Px* s, const Px* m, std::size_t n) {
         const V a = MaskAlpha<V>(Load<V>(m + i));
         Store(d + i, BlendV<V>(Load<V>(s + i), Load<V>(d + i), a, 255 - a));
     }
-    for (; i < n; ++i) d[i] = pixelops::Blend(s[i], d[i], pixelops::MaskAlpha(m[i]));
+    for (; i < n; ++i) {
+        d[i] = pixelops::Blend(s[i], d[i], pixelops::MaskAlpha(m[i]));
+    }
 }
 
 template <class V>
 KIT_INLINE void FillImpl(Px* d, std::size_t n, Px c, V v) {
     constexpr std::size_t L = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
-    for (; i + L <= n; i += L) Store(d + i, v);
-    for (; i < n; ++i) d[i] = c;
+    for (; i + L <= n; i += L) {
+        Store(d + i, v);
+    }
+    for (; i < n; ++i) {
+        d[i] = c;
+    }
 }
 
 template <class V>
@@ -108,7 +122,9 @@ KIT_INLINE void FillBlendedImpl(Px* d, std::size_t n, Px c, std::uint32_t a, V c
                 b = Div255<V>(sb + (dv & 31) * vna);
         Store(d + i, (r << 11) | (g << 5) | b);
     }
-    for (; i < n; ++i) d[i] = pixelops::Blend(c, d[i], a);
+    for (; i < n; ++i) {
+        d[i] = pixelops::Blend(c, d[i], a);
+    }
 }
 
 // Each run built twice: for the plain processor and for AVX2 (the same vector code, twice as wide per
@@ -124,7 +140,9 @@ struct Runs {
 };
 
 // The wrappers broadcast the run's constants themselves: a broadcast written in a helper without the wide
-// target is built lane by lane, even once inlined.
+// target is built lane by lane, even once inlined. The macro's arguments are a name part, an attribute and
+// a type, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KIT_RUNS(SUFFIX, ATTR, V)                                                                          \
     ATTR void Keyed##SUFFIX(Px* d, const Px* s, std::size_t n, Px k) {                                     \
         KeyedImpl<V>(d, s, n, k, V{} + k);                                                                 \
@@ -147,6 +165,7 @@ struct Runs {
     }                                                                                                      \
     const Runs runs##SUFFIX{Keyed##SUFFIX, Blended##SUFFIX, KeyedBlended##SUFFIX,                          \
                             Alpha##SUFFIX, Fill##SUFFIX,    FillBlended##SUFFIX};
+// NOLINTEND(bugprone-macro-parentheses)
 
 KIT_RUNS(Plain, , V32)
 #if defined(__x86_64__)
@@ -156,8 +175,9 @@ KIT_RUNS(Avx2, __attribute__((target("avx2"))), V32)
 const Runs& Pick() {
     static const Runs& runs = []() -> const Runs& {
 #if defined(__x86_64__)
-        if (__builtin_cpu_supports("avx2"))
+        if (__builtin_cpu_supports("avx2")) {
             return runsAvx2;
+        }
 #endif
         return runsPlain;
     }();

@@ -38,8 +38,9 @@ inline void Gather8x8(const std::uint8_t* base, std::ptrdiff_t runStep, std::ptr
     // Eight named loads rather than an array, which the compiler would keep in memory.
     auto load = [&](int r) {
         const std::uint8_t* p = base + r * runStep;
-        if (elemStep == 2)
+        if (elemStep == 2) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        }
         // Pixels run downwards in memory: load the eight below and reverse them.
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 14));
         return _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_shufflehi_epi16(x, 0x1B), 0x1B), 0x4E);

@@ -19,7 +19,7 @@ constexpr const wchar_t* kCrashImagePaths[5] = {
 void GameHud::Load() {
     for (std::size_t i = 0; i < crashImages.size(); ++i) {
         imageLoader.LoadImage(crashImages[i], kCrashImagePaths[i], false);
-        crashImages[i].SetColorKey(0xff00ff);
+        crashImages[i].SetColorKey(GAPI_COLORKEY);
     }
     menu.Load();
     crashCount = 0;
@@ -49,6 +49,9 @@ void GameHud::StylusDown(int x, int y) {
 
 void GameHud::StylusUp(int x, int y) {
     const bool rightHanded = settings.right_handed;
+    // Two conditions open the menu, one on each hand's side of the screen, with the left-hand steering side
+    // between them.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (rightHanded && x >= 141) {
         OpenMenu();
     } else if (!rightHanded && x >= 140) {

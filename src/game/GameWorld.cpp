@@ -11,6 +11,13 @@
 #include "physics/Track.h"
 #include "platform/System.h"
 
+namespace {
+
+// The retries line: right-aligned about its x (the 0x100 bit means nothing to the kit's text).
+constexpr DWORD kRetriesTextFlags = TEXT_ALIGN_RIGHT | 0x100;
+
+}  // namespace
+
 GameWorld::GameWorld(Track* track_, GameHud* hud_)
     : BikeModel(*track_), track(track_), hud(hud_), recorder(&replay) {}
 
@@ -189,7 +196,7 @@ void GameWorld::SplashBlood(int x, int y, int radius) {
             if (FAILED(picture.GetPixel(px, py, &colour))) {
                 continue;  // off the picture
             }
-            if ((colour & 0xFFFFFF) != 0xF800F8) {
+            if ((colour & 0xFFFFFF) != GAPI_COLORKEY_READ) {
                 picture.SetPixel(px, py, 200);
             }
         }
@@ -239,7 +246,7 @@ void GameWorld::Draw(CGapiSurface& backBuffer) {
         const int left = hud->retries;
         wchar_t text[48];
         std::swprintf(text, std::size(text), left == 1 ? L"%d retry left" : L"%d retries left", left);
-        backBuffer.DrawTextW(315, 10, text, 0xffffff, 0x103);
+        backBuffer.DrawTextW(315, 10, text, 0xffffff, kRetriesTextFlags);
     }
     soundSink->Update();
 }

@@ -7,7 +7,7 @@ namespace {
 // The kit's own load: a font picture that is missing shows no text but reports nothing.
 void LoadFont(CGapiBitmapFont& font, const wchar_t* path) {
     font.CreateSurface(path);
-    font.SetColorKey(0xff00ff);
+    font.SetColorKey(GAPI_COLORKEY);
     GapiFontEffects fx{};
     fx.spacing = 0;
     font.CreateFont(FONT_FROMIMAGE, &fx);

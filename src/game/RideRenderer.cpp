@@ -6,6 +6,7 @@
 #include "app/ErrorReporter.h"
 #include "physics/BikeModel.h"
 #include "physics/Camera.h"
+#include "platform/LogicalScreen.h"
 #include "toolkit/ImageLoader.h"
 
 namespace {
@@ -24,13 +25,12 @@ constexpr const wchar_t* kPartPaths[RideRenderer::kPartCount] = {
     L"gfx/game/fullleg.bmp", L"gfx/game/fullarm.bmp", L"gfx/game/head.bmp",
 };
 
-constexpr COLORREF kColourKey = 0xff00ff;
 constexpr float kRadiansToHundredths = 5729.747f;
 
 void CreatePicture(CGapiSurface& picture, const wchar_t* label) {
     const HRESULT result = picture.CreateSurface(1, RideRenderer::kPictureSize, RideRenderer::kPictureSize);
     errorReporter.ReportLoad(result, label);
-    picture.SetColorKey(kColourKey);
+    picture.SetColorKey(GAPI_COLORKEY);
 }
 
 // angleDegrees(d) in hundredths, in single precision, plus the part's resting offset in double.
@@ -57,7 +57,7 @@ Vector2 RideRenderer::PartPosition(Vector2 a, Vector2 b, float along, float acro
 void RideRenderer::LoadImages() {
     for (int i = 0; i < kPartCount; ++i) {
         imageLoader.LoadImage(parts[static_cast<std::size_t>(i)], kPartPaths[i], false);
-        parts[static_cast<std::size_t>(i)].SetColorKey(kColourKey);
+        parts[static_cast<std::size_t>(i)].SetColorKey(GAPI_COLORKEY);
     }
     CreatePictures();
 }
@@ -97,14 +97,14 @@ void RideRenderer::PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiS
     if (sx < 0) {
         source.left = -sx;
     }
-    if (sx + kPictureSize > 320) {
-        source.right = 320 - sx;
+    if (sx + kPictureSize > platform::kScreenWidth) {
+        source.right = platform::kScreenWidth - sx;
     }
     if (sy < 0) {
         source.top = -sy;
     }
-    if (sy + kPictureSize > 240) {
-        source.bottom = 240 - sy;
+    if (sy + kPictureSize > platform::kScreenHeight) {
+        source.bottom = platform::kScreenHeight - sy;
     }
     if (source.left >= source.right || source.top >= source.bottom) {
         return;  // wholly off the screen
@@ -115,7 +115,7 @@ void RideRenderer::PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiS
 
 void RideRenderer::DrawBikeAndRider(const BikeModel& m, CGapiSurface& backBuffer) {
     GapiBltEffects clear{};
-    clear.color = kColourKey;
+    clear.color = GAPI_COLORKEY;
     bikePicture.Blt(nullptr, nullptr, nullptr, BLT_COLORFILL, &clear);
     riderPicture.Blt(nullptr, nullptr, nullptr, BLT_COLORFILL, &clear);
 

@@ -44,7 +44,7 @@ void CreditsPage::Load() {
     imageLoader.LoadImage(alphaMask, L"gui/credits_alpha.png", false);
     imageLoader.LoadImage(creditsFont, L"gui/credits_font.png", false);
     header.LoadHeader(L"gui/credits_header.png");
-    creditsFont.SetColorKey(0xff00ff);
+    creditsFont.SetColorKey(GAPI_COLORKEY);
     const GapiFontEffects spacing{-2};
     creditsFont.CreateFont(0, &spacing);
 }

@@ -33,7 +33,7 @@ void LevelChoicePage::Load() {
     header.LoadHeader(L"gui/levelchoice_header.png");
     // The font goes through the kit directly: without it the texts are simply not drawn, no error box.
     levelFont.CreateSurface(L"gui/level_font.png");
-    levelFont.SetColorKey(0xff00ff);
+    levelFont.SetColorKey(GAPI_COLORKEY);
     const GapiFontEffects spacing{-2};
     levelFont.CreateFont(0, &spacing);
     infoBox.Setup(14, 65, 100, 10, &levelFont);

@@ -1,13 +1,11 @@
 #include "menus/MenuTabButton.h"
 
 #include "drawkit/CGapiSurface.h"
+#include "platform/LogicalScreen.h"
 #include "toolkit/FrameStrip.h"
 #include "toolkit/MenuSounds.h"
 
 namespace {
-
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 240;
 
 // Runs the slide backwards from the button to just beyond the edge, so that a tab decelerating by the same
 // amount every frame comes to rest exactly on the button.
@@ -63,10 +61,10 @@ void MenuTabButton::PrepareSlideIn() {
     slideX = x;
     slideY = y;
     if (accelX != 0) {
-        StartBeyondEdge(x, accelX, kScreenWidth, stepX, speedX, slideX);
+        StartBeyondEdge(x, accelX, platform::kScreenWidth, stepX, speedX, slideX);
     }
     if (accelY != 0) {
-        StartBeyondEdge(y, accelY, kScreenHeight, stepY, speedY, slideY);
+        StartBeyondEdge(y, accelY, platform::kScreenHeight, stepY, speedY, slideY);
     }
 }
 
@@ -145,11 +143,11 @@ void MenuTabButton::Draw(CGapiSurface& target, DWORD flags) {
             slideX += speedX;
             speedY += stepY;
             slideY += speedY;
-            if (slideX > kScreenWidth || slideX < 0) {
+            if (slideX > platform::kScreenWidth || slideX < 0) {
                 speedX = 0;
                 stepX = 0;
             }
-            if (slideY > kScreenHeight || slideY < 0) {
+            if (slideY > platform::kScreenHeight || slideY < 0) {
                 speedY = 0;
                 stepY = 0;
             }

@@ -82,7 +82,7 @@ void OptionsPage::BeginEnter() {
     handSwitch.SetOn(settings.right_handed);
     ditherSwitch.SetOn(settings.dither);
     soundSwitch.SetOn(settings.sound_enabled);
-    musicSlider.value = settings.music_volume * 0.0078125;
+    musicSlider.value = settings.music_volume * (1.0 / kVolumeScale);
 }
 
 void OptionsPage::BeginLeave() {

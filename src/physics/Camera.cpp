@@ -1,9 +1,11 @@
 #include "physics/Camera.h"
 
+#include "platform/LogicalScreen.h"
+
 namespace {
 
-constexpr float kScreenWidth = 320.0f;
-constexpr float kScreenHeight = 240.0f;
+constexpr float kScreenWidth = static_cast<float>(platform::kScreenWidth);
+constexpr float kScreenHeight = static_cast<float>(platform::kScreenHeight);
 constexpr float kHalfWidth = 160.0f;
 constexpr float kHalfHeight = 120.0f;
 

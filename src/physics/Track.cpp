@@ -8,12 +8,13 @@
 #include "drawkit/PictureRows.h"
 #include "physics/Camera.h"
 #include "platform/ImageCodec.h"
+#include "platform/LogicalScreen.h"
 #include "platform/Paths.h"
 
 namespace {
 
-constexpr LONG kScreenWidth = 320;
-constexpr LONG kScreenHeight = 240;
+constexpr LONG kScreenWidth = platform::kScreenWidth;
+constexpr LONG kScreenHeight = platform::kScreenHeight;
 constexpr std::size_t kBuiltInPathLength = 32;
 
 class ReportingImageLoader : public TrackImageLoader {

@@ -140,8 +140,8 @@ void TrackColumns::SetMarkers(const std::vector<std::int32_t>& columnsLeftToRigh
 
 std::int32_t TrackColumns::CheckpointBehind(std::int32_t x) const {
     int i = 0;
-    while (i + 1 < kMarkerCount && markers[static_cast<std::size_t>(i + 1)] != -1 &&
-           markers[static_cast<std::size_t>(i + 1)] < x) {
+    while (i + 1 < kMarkerCount && markers[static_cast<std::size_t>(i) + 1] != -1 &&
+           markers[static_cast<std::size_t>(i) + 1] < x) {
         ++i;
     }
     return markers[static_cast<std::size_t>(i)];

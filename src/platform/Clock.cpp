@@ -23,8 +23,9 @@ std::int64_t VirtualClock::NowMicros() {
 
 void VirtualClock::SleepUntil(std::int64_t micros) {
     std::unique_lock lock(mutex_);
-    if (micros <= now_)
+    if (micros <= now_) {
         return;
+    }
     if (autoAdvance_) {
         now_ = micros;
         changed_.notify_all();
@@ -33,8 +34,9 @@ void VirtualClock::SleepUntil(std::int64_t micros) {
     auto entry = deadlines_.insert(micros);
     changed_.notify_all();
     changed_.wait(lock, [&] { return now_ >= micros || autoAdvance_; });
-    if (now_ < micros)
+    if (now_ < micros) {
         now_ = micros;  // auto-advance was switched on while sleeping
+    }
     deadlines_.erase(entry);
     changed_.notify_all();
 }
@@ -43,11 +45,6 @@ void VirtualClock::SetAutoAdvance(bool on) {
     std::lock_guard lock(mutex_);
     autoAdvance_ = on;
     changed_.notify_all();
-}
-
-bool VirtualClock::AutoAdvance() const {
-    std::lock_guard lock(mutex_);
-    return autoAdvance_;
 }
 
 void VirtualClock::Advance(std::int64_t micros) {

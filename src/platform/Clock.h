@@ -33,7 +33,6 @@ class VirtualClock final : public Clock {
     void SleepUntil(std::int64_t micros) override;
 
     void SetAutoAdvance(bool on);
-    bool AutoAdvance() const;
     void Advance(std::int64_t micros);
     void SetNow(std::int64_t micros);
     // Blocks until at least count threads sleep in SleepUntil for a time still ahead, or realTimeoutMs of

@@ -24,8 +24,9 @@ constexpr const char* kHelp =
 }  // namespace
 
 int HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (argc <= 1 || !argv)
+    if (argc <= 1 || !argv) {
         return -1;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (arg != "--help" && arg != "--version") {
@@ -34,10 +35,11 @@ int HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std:
         }
     }
     // Only known options: the first one is answered.
-    if (std::string_view(argv[1]) == "--help")
+    if (std::string_view(argv[1]) == "--help") {
         out << kHelp;
-    else
+    } else {
         out << "kavrok " KAVROK_VERSION "\n";
+    }
     return 0;
 }
 

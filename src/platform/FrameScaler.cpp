@@ -16,8 +16,9 @@ std::uint32_t Place(std::uint32_t value, int bits, std::uint32_t mask) {
 }
 
 bool ValidMask(std::uint32_t mask, int bytesPerPixel) {
-    if (mask == 0)
+    if (mask == 0) {
         return false;
+    }
     const int width = std::popcount(mask);
     const int shift = std::countr_zero(mask);
     const bool contiguous = ((mask >> shift) & ((mask >> shift) + 1)) == 0;
@@ -35,24 +36,32 @@ void ScaleInto(const std::vector<std::uint32_t>& table, const std::uint16_t* sou
         Pixel* out = reinterpret_cast<Pixel*>(first);
         switch (scale) {
             case 1:
-                for (int x = 0; x < width; ++x) out[x] = static_cast<Pixel>(table[in[x]]);
+                for (int x = 0; x < width; ++x) {
+                    out[x] = static_cast<Pixel>(table[in[x]]);
+                }
                 break;
             case 2:
-                for (int x = 0; x < width; ++x, out += 2) out[0] = out[1] = static_cast<Pixel>(table[in[x]]);
+                for (int x = 0; x < width; ++x, out += 2) {
+                    out[0] = out[1] = static_cast<Pixel>(table[in[x]]);
+                }
                 break;
             case 3:
-                for (int x = 0; x < width; ++x, out += 3)
+                for (int x = 0; x < width; ++x, out += 3) {
                     out[0] = out[1] = out[2] = static_cast<Pixel>(table[in[x]]);
+                }
                 break;
             default:
                 for (int x = 0; x < width; ++x, out += scale) {
                     const auto p = static_cast<Pixel>(table[in[x]]);
-                    for (int k = 0; k < scale; ++k) out[k] = p;
+                    for (int k = 0; k < scale; ++k) {
+                        out[k] = p;
+                    }
                 }
                 break;
         }
-        for (int k = 1; k < scale; ++k)
+        for (int k = 1; k < scale; ++k) {
             std::memcpy(first + static_cast<std::ptrdiff_t>(k) * targetPitch, first, rowBytes);
+        }
     }
 }
 
@@ -65,23 +74,31 @@ RowSpan ChangedRows(const std::uint16_t* before, const std::uint16_t* after, int
         return std::memcmp(before + at, after + at, rowBytes) != 0;
     };
     int first = 0;
-    while (first < height && !differs(first)) ++first;
-    if (first == height)
+    while (first < height && !differs(first)) {
+        ++first;
+    }
+    if (first == height) {
         return {};
+    }
     int last = height - 1;
-    while (last > first && !differs(last)) --last;
+    while (last > first && !differs(last)) {
+        --last;
+    }
     return {first, last - first + 1};
 }
 
 bool FrameScaler::SetLayout(const PixelLayout& layout) {
-    if (layout.bytesPerPixel != 2 && layout.bytesPerPixel != 4)
+    if (layout.bytesPerPixel != 2 && layout.bytesPerPixel != 4) {
         return false;
-    for (std::uint32_t mask : {layout.redMask, layout.greenMask, layout.blueMask}) {
-        if (!ValidMask(mask, layout.bytesPerPixel))
-            return false;
     }
-    if (layout.bytesPerPixel == 2 && (layout.alphaMask >> 16) != 0)
+    for (std::uint32_t mask : {layout.redMask, layout.greenMask, layout.blueMask}) {
+        if (!ValidMask(mask, layout.bytesPerPixel)) {
+            return false;
+        }
+    }
+    if (layout.bytesPerPixel == 2 && (layout.alphaMask >> 16) != 0) {
         return false;
+    }
     std::vector<std::uint32_t> table(65536);
     for (std::uint32_t p = 0; p < table.size(); ++p) {
         table[p] = Place(p >> 11, 5, layout.redMask) | Place((p >> 5) & 0x3F, 6, layout.greenMask) |
@@ -94,13 +111,15 @@ bool FrameScaler::SetLayout(const PixelLayout& layout) {
 
 void FrameScaler::Scale(const std::uint16_t* source, int width, int height, int sourcePitch, void* target,
                         int targetPitch, int scale) const {
-    if (table_.empty() || width <= 0 || height <= 0 || scale <= 0)
+    if (table_.empty() || width <= 0 || height <= 0 || scale <= 0) {
         return;
+    }
     auto* out = static_cast<std::uint8_t*>(target);
-    if (layout_.bytesPerPixel == 4)
+    if (layout_.bytesPerPixel == 4) {
         ScaleInto<std::uint32_t>(table_, source, width, height, sourcePitch, out, targetPitch, scale);
-    else
+    } else {
         ScaleInto<std::uint16_t>(table_, source, width, height, sourcePitch, out, targetPitch, scale);
+    }
 }
 
 }  // namespace platform

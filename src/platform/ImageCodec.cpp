@@ -49,8 +49,9 @@ bool ClaimedSize(const std::uint8_t* p, std::size_t size, std::uint64_t* width, 
             *width = Little32(p + 18);
             const std::uint64_t h = Little32(p + 22);
             *height = (h & 0x80000000u) != 0 ? 0x100000000u - h : h;  // negative: rows top to bottom
-            if ((*width & 0x80000000u) != 0)
+            if ((*width & 0x80000000u) != 0) {
                 *width = 0x100000000u - *width;
+            }
         }
         return true;
     }
@@ -67,12 +68,14 @@ bool ClaimedSize(const std::uint8_t* p, std::size_t size, std::uint64_t* width, 
                 i += 2;
                 continue;
             }
-            if (marker == 0xDA || marker == 0xD9)
+            if (marker == 0xDA || marker == 0xD9) {
                 return false;
+            }
             const std::size_t length = static_cast<std::size_t>(Big16(p + i + 2));
             if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-                if (i + 9 > size)
+                if (i + 9 > size) {
                     return false;
+                }
                 *height = Big16(p + i + 5);
                 *width = Big16(p + i + 7);
                 return true;
@@ -90,16 +93,20 @@ namespace {
 // The whole file in memory, read in one go.
 DecodeResult ReadWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>* bytes) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!std::filesystem::is_regular_file(file, error)) {
         return DecodeResult::NotFound;
+    }
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error)
+    if (error) {
         return DecodeResult::NotFound;
-    if (size > static_cast<std::uintmax_t>(INT32_MAX))
+    }
+    if (size > static_cast<std::uintmax_t>(INT32_MAX)) {
         return DecodeResult::Invalid;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!in) {
         return DecodeResult::NotFound;
+    }
     try {
         bytes->resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
@@ -143,8 +150,9 @@ DecodeResult DecodeOther(const std::uint8_t* data, std::size_t size, DecodedImag
             }
         };
         const DecodeResult result = detail::ReadJpeg(data, size, sink);
-        if (result != DecodeResult::Ok)
+        if (result != DecodeResult::Ok) {
             *image = DecodedImage{};
+        }
         return result;
     }
     return detail::ReadBmp(data, size, image);
@@ -164,10 +172,12 @@ int Cut(int size, int limit) {
 
 DecodeResult DecodeRows565(const std::uint8_t* bytes, std::size_t size, const DecodePart& part,
                            const Rows565& out) {
-    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
         return DecodeResult::Invalid;
-    if (ClaimsTooMuch(bytes, size))
+    }
+    if (ClaimsTooMuch(bytes, size)) {
         return DecodeResult::OutOfMemory;
+    }
     int width = 0, height = 0, fullWidth = 0;
     std::vector<std::uint16_t> own;  // a row, where the caller gives no memory or the picture is cut
     const auto begin = [&](int w, int h) {
@@ -187,13 +197,16 @@ DecodeResult DecodeRows565(const std::uint8_t* bytes, std::size_t size, const De
         return given ? given : own.data();
     };
     const auto done = [&](int y, const std::uint16_t* row) {
-        if (y >= height)
+        if (y >= height) {
             return;
+        }
         std::uint16_t* given = out.rowMemory ? out.rowMemory(y) : nullptr;
-        if (given && given != row)
+        if (given && given != row) {
             std::memcpy(given, row, static_cast<std::size_t>(width) * 2);
-        if (out.rowDone)
+        }
+        if (out.rowDone) {
             out.rowDone(y, given ? given : row);
+        }
     };
     if (detail::IsJpeg(bytes, size)) {
         // libjpeg delivers only the part; each RGB row is narrowed while it is in the cache.
@@ -208,10 +221,12 @@ DecodeResult DecodeRows565(const std::uint8_t* bytes, std::size_t size, const De
     }
     if (!detail::IsPng(bytes, size)) {
         DecodedImage image;
-        if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok)
+        if (const DecodeResult decoded = DecodeOther(bytes, size, &image); decoded != DecodeResult::Ok) {
             return decoded;
-        if (const DecodeResult begun = begin(image.width, image.height); begun != DecodeResult::Ok)
+        }
+        if (const DecodeResult begun = begin(image.width, image.height); begun != DecodeResult::Ok) {
             return begun;
+        }
         for (int y = 0; y < height; ++y) {
             std::uint16_t* row = target(y);
             detail::Rgb4To565(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4, row, width);
@@ -226,8 +241,9 @@ DecodeResult DecodeRows565(const std::uint8_t* bytes, std::size_t size, const De
     sink.row565 = [&](int y) { return width == fullWidth ? target(y) : own.data(); };
     sink.row565Done = done;
     sink.rowDone = [&](int y, const std::uint8_t* rgba) {
-        if (y >= height)
+        if (y >= height) {
             return;
+        }
         std::uint16_t* row = target(y);
         detail::Rgb4To565(rgba, row, width);
         done(y, row);
@@ -268,19 +284,23 @@ bool ReadImageSize(const std::filesystem::path& file, int* width, int* height) {
 
 DecodeResult DecodeImageFile(const std::filesystem::path& file, DecodedImage* image) {
     std::vector<std::uint8_t> bytes;
-    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok)
+    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok) {
         return read;
+    }
     return DecodeImageMemory(bytes.data(), bytes.size(), image);
 }
 
 DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage* image) {
-    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
         return DecodeResult::Invalid;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (ClaimsTooMuch(bytes, size))
+    if (ClaimsTooMuch(bytes, size)) {
         return DecodeResult::OutOfMemory;
-    if (!detail::IsPng(bytes, size))
+    }
+    if (!detail::IsPng(bytes, size)) {
         return DecodeOther(bytes, size, image);
+    }
     // Rows are decoded in place in the picture.
     detail::PngRowSink sink;
     std::size_t rowBytes = 0;
@@ -291,20 +311,23 @@ DecodeResult DecodeImageMemory(const void* data, std::size_t size, DecodedImage*
     sink.rowMemory = [&](int y) { return image->rgba.data() + static_cast<std::size_t>(y) * rowBytes; };
     sink.rowDone = [&](int y, const std::uint8_t* rgba) {
         std::uint8_t* mine = image->rgba.data() + static_cast<std::size_t>(y) * rowBytes;
-        if (rgba != mine)
+        if (rgba != mine) {
             std::memcpy(mine, rgba, rowBytes);
+        }
     };
     const DecodeResult result = detail::ReadPng(bytes, size, sink);
-    if (result != DecodeResult::Ok)
+    if (result != DecodeResult::Ok) {
         *image = DecodedImage{};
+    }
     return result;
 }
 
 DecodeResult DecodeImageFile565(const std::filesystem::path& file, const PixelTargetFor565& target,
                                 const DecodePart& part) {
     std::vector<std::uint8_t> bytes;
-    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok)
+    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok) {
         return read;
+    }
     return DecodeImageMemory565(bytes.data(), bytes.size(), target, part);
 }
 
@@ -326,8 +349,9 @@ DecodeResult DecodeImageMemory565(const void* data, std::size_t size, const Pixe
 DecodeResult DecodeImageFileRows565(const std::filesystem::path& file, const RowsFor565& rows,
                                     const DecodePart& part) {
     std::vector<std::uint8_t> bytes;
-    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok)
+    if (const DecodeResult read = ReadWholeFile(file, &bytes); read != DecodeResult::Ok) {
         return read;
+    }
     Rows565 out;
     out.begin = rows.begin;
     out.rowDone = rows.row;
@@ -336,8 +360,9 @@ DecodeResult DecodeImageFileRows565(const std::filesystem::path& file, const Row
 
 bool SavePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgb,
              int pitchBytes) {
-    if (!rgb || width <= 0 || height <= 0)
+    if (!rgb || width <= 0 || height <= 0) {
         return false;
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
@@ -350,8 +375,9 @@ bool SavePng(const std::filesystem::path& file, int width, int height, const std
 
 bool SavePng565(const std::filesystem::path& file, int width, int height, const std::uint16_t* pixels,
                 int pitchBytes) {
-    if (!pixels || width <= 0 || height <= 0)
+    if (!pixels || width <= 0 || height <= 0) {
         return false;
+    }
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint16_t*>(

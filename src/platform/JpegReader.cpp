@@ -33,8 +33,9 @@ struct Decode {
     std::vector<std::uint8_t> rgb;      // the same row in RGB, for CMYK pictures
     bool created = false;
     ~Decode() {
-        if (created)
+        if (created) {
             jpeg_destroy_decompress(&info);
+        }
     }
 };
 
@@ -50,8 +51,9 @@ bool IsJpeg(const std::uint8_t* data, std::size_t size) {
 
 DecodeResult ReadJpeg(const std::uint8_t* data, std::size_t size, const JpegRowSink& sink,
                       const DecodePart& part) {
-    if (!IsJpeg(data, size) || size > 0x7FFFFFFF)
+    if (!IsJpeg(data, size) || size > 0x7FFFFFFF) {
         return DecodeResult::Invalid;
+    }
     std::unique_ptr<Decode> decode;
     try {
         decode = std::make_unique<Decode>();
@@ -62,25 +64,29 @@ DecodeResult ReadJpeg(const std::uint8_t* data, std::size_t size, const JpegRowS
     d->info.err = jpeg_std_error(&d->error.base);
     d->error.base.error_exit = JumpBack;
     d->error.base.output_message = Quiet;
-    if (setjmp(d->error.jump))
+    if (setjmp(d->error.jump)) {
         return DecodeResult::Invalid;
+    }
     jpeg_create_decompress(&d->info);
     d->created = true;
     jpeg_mem_src(&d->info, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&d->info, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&d->info, TRUE) != JPEG_HEADER_OK) {
         return DecodeResult::Invalid;
+    }
     const bool cmyk = d->info.jpeg_color_space == JCS_CMYK || d->info.jpeg_color_space == JCS_YCCK;
     const bool grey = d->info.jpeg_color_space == JCS_GRAYSCALE;
     d->info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_calc_output_dimensions(&d->info);
     const int fullWidth = static_cast<int>(d->info.output_width);
     const int fullHeight = static_cast<int>(d->info.output_height);
-    if (fullWidth <= 0 || fullHeight <= 0)
+    if (fullWidth <= 0 || fullHeight <= 0) {
         return DecodeResult::Invalid;
+    }
     const int width = part.maxWidth > 0 && part.maxWidth < fullWidth ? part.maxWidth : fullWidth;
     const int height = part.maxHeight > 0 && part.maxHeight < fullHeight ? part.maxHeight : fullHeight;
-    if (const DecodeResult begun = sink.begin(width, height); begun != DecodeResult::Ok)
+    if (const DecodeResult begun = sink.begin(width, height); begun != DecodeResult::Ok) {
         return begun;
+    }
     jpeg_start_decompress(&d->info);
     if (width < fullWidth) {
         // The columns right of the part are not decoded at all. libjpeg widens the cut to its next block and
@@ -102,27 +108,33 @@ DecodeResult ReadJpeg(const std::uint8_t* data, std::size_t size, const JpegRowS
     while (static_cast<int>(d->info.output_scanline) < height) {
         const int y = static_cast<int>(d->info.output_scanline);
         JSAMPROW row = d->samples.data();
-        if (jpeg_read_scanlines(&d->info, &row, 1) != 1)
+        if (jpeg_read_scanlines(&d->info, &row, 1) != 1) {
             return DecodeResult::Invalid;
+        }
         const std::uint8_t* in = d->samples.data();
         std::uint8_t* out = d->rgb.data();
         if (cmyk) {
             for (int x = 0; x < width; ++x, in += 4, out += 3) {
                 const unsigned k = inverted ? in[3] : 255u - in[3];
-                for (int c = 0; c < 3; ++c) out[c] = Ink(inverted ? in[c] : 255u - in[c], k);
+                for (int c = 0; c < 3; ++c) {
+                    out[c] = Ink(inverted ? in[c] : 255u - in[c], k);
+                }
             }
         } else if (grey) {
-            for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
+            for (int x = 0; x < width; ++x, out += 3) {
+                out[0] = out[1] = out[2] = in[x];
+            }
         } else {
             out = d->samples.data();
         }
         sink.rowDone(y, cmyk || grey ? d->rgb.data() : out);
     }
     // A part that ends above the bottom leaves the rest of the file unread.
-    if (height < fullHeight)
+    if (height < fullHeight) {
         jpeg_abort_decompress(&d->info);
-    else
+    } else {
         jpeg_finish_decompress(&d->info);
+    }
     return DecodeResult::Ok;
 }
 

@@ -21,24 +21,28 @@ std::vector<std::wstring> SplitComponents(std::wstring_view path) {
     std::wstring current;
     for (wchar_t c : path) {
         if (IsSeparator(c)) {
-            if (!current.empty())
+            if (!current.empty()) {
                 parts.push_back(std::move(current));
+            }
             current.clear();
         } else {
             current.push_back(c);
         }
     }
-    if (!current.empty())
+    if (!current.empty()) {
         parts.push_back(std::move(current));
+    }
     return parts;
 }
 
 bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) {
             return false;
+        }
     }
     return true;
 }
@@ -53,13 +57,15 @@ std::wstring ToWide(const fs::path& name) {
 
 // The entry of folder whose name equals component ignoring case; the component as written when none.
 fs::path LookUp(const fs::path& folder, const std::wstring& component) {
-    const fs::path exact = folder / FromWide(component);
+    fs::path exact = folder / FromWide(component);
     std::error_code error;
-    if (fs::exists(fs::symlink_status(exact, error)))
+    if (fs::exists(fs::symlink_status(exact, error))) {
         return exact;
+    }
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (EqualNoCase(ToWide(it->path().filename()), component))
+        if (EqualNoCase(ToWide(it->path().filename()), component)) {
             return it->path();
+        }
     }
     return exact;
 }
@@ -70,8 +76,9 @@ const fs::path& ExecutableFolder() {
     static const fs::path folder = [] {
         std::error_code error;
         fs::path exe = fs::read_symlink("/proc/self/exe", error);
-        if (error)
+        if (error) {
             return fs::current_path();
+        }
         return exe.parent_path();
     }();
     return folder;
@@ -81,11 +88,13 @@ fs::path ResolveDevicePath(std::wstring_view devicePath, const fs::path& root) {
     // Walk the components from the root; ".." stops at the root as it does at a device's top folder.
     std::vector<std::wstring> kept;
     for (auto& part : SplitComponents(devicePath)) {
-        if (part == L".")
+        if (part == L".") {
             continue;
+        }
         if (part == L"..") {
-            if (!kept.empty())
+            if (!kept.empty()) {
                 kept.pop_back();
+            }
             continue;
         }
         kept.push_back(std::move(part));
@@ -113,8 +122,9 @@ fs::path ResolveDevicePath(std::string_view devicePath) {
 }
 
 bool WildcardMatch(std::wstring_view pattern, std::wstring_view name) {
-    if (pattern == L"*.*")
+    if (pattern == L"*.*") {
         pattern = L"*";
+    }
     // Iterative match with one back-tracking point per '*'.
     std::size_t p = 0, n = 0, starP = std::wstring_view::npos, starN = 0;
     while (n < name.size()) {
@@ -132,17 +142,22 @@ bool WildcardMatch(std::wstring_view pattern, std::wstring_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == L'*') ++p;
+    while (p < pattern.size() && pattern[p] == L'*') {
+        ++p;
+    }
     return p == pattern.size();
 }
 
 std::vector<FindData> FindFiles(std::wstring_view pattern, const fs::path& root) {
     std::size_t cut = pattern.size();
-    while (cut > 0 && !IsSeparator(pattern[cut - 1])) --cut;
+    while (cut > 0 && !IsSeparator(pattern[cut - 1])) {
+        --cut;
+    }
     const std::wstring_view folderPart = pattern.substr(0, cut);
     std::wstring_view namePart = pattern.substr(cut);
-    if (namePart.empty())
+    if (namePart.empty()) {
         namePart = L"*";
+    }
 
     std::vector<FindData> entries;
     const fs::path folder = ResolveDevicePath(folderPart, root);
@@ -150,8 +165,9 @@ std::vector<FindData> FindFiles(std::wstring_view pattern, const fs::path& root)
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         FindData data;
         data.name = ToWide(it->path().filename());
-        if (data.name == L"." || data.name == L".." || !WildcardMatch(namePart, data.name))
+        if (data.name == L"." || data.name == L".." || !WildcardMatch(namePart, data.name)) {
             continue;
+        }
         std::error_code statError;
         const auto status = it->symlink_status(statError);
         if (fs::is_directory(status)) {
@@ -179,10 +195,12 @@ bool FileSearch::FindFirst(std::wstring_view pattern, FindData* data) {
 }
 
 bool FileSearch::FindNext(FindData* data) {
-    if (next_ >= entries_.size())
+    if (next_ >= entries_.size()) {
         return false;
-    if (data)
+    }
+    if (data) {
         *data = entries_[next_];
+    }
     ++next_;
     return true;
 }

@@ -24,8 +24,9 @@ struct Cursor {
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
     auto* cursor = static_cast<Cursor*>(png_get_io_ptr(png));
-    if (count > cursor->size - cursor->at)
+    if (count > cursor->size - cursor->at) {
         png_error(png, "truncated");
+    }
     std::memcpy(out, cursor->data + cursor->at, count);
     cursor->at += count;
 }
@@ -52,22 +53,28 @@ struct Job {
 
 // Stage 1: the header, and transformations to 8-bit RGBA. false on a broken file.
 bool ReadHeader(png_structp png, png_infop info, Job* job) {
-    if (setjmp(png_jmpbuf(png)))
+    if (setjmp(png_jmpbuf(png))) {
         return false;
+    }
     png_set_read_fn(png, &job->cursor, ReadFromMemory);
     png_read_info(png, info);
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &job->width, &job->height, &depth, &colour, &interlace, nullptr, nullptr);
-    if (colour == PNG_COLOR_TYPE_PALETTE)
+    if (colour == PNG_COLOR_TYPE_PALETTE) {
         png_set_palette_to_rgb(png);
-    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8)
+    }
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) {
         png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS))
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
         png_set_tRNS_to_alpha(png);
-    if (depth == 16)
+    }
+    if (depth == 16) {
         png_set_strip_16(png);  // the upper byte, as the surfaces keep the upper bits
-    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+    }
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) {
         png_set_gray_to_rgb(png);
+    }
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // no effect when the file has alpha
     job->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -76,8 +83,9 @@ bool ReadHeader(png_structp png, png_infop info, Job* job) {
 
 // Stage 2: the rows. Interlaced files pass over every row several times, into the memory the caller keeps.
 bool ReadRows(png_structp png, png_infop info, Job* job) {
-    if (setjmp(png_jmpbuf(png)))
+    if (setjmp(png_jmpbuf(png))) {
         return false;
+    }
     // Only a picture read in one pass can stop early.
     const png_uint_32 rows =
         job->passes == 1 && job->rowLimit > 0 && static_cast<png_uint_32>(job->rowLimit) < job->height
@@ -87,12 +95,14 @@ bool ReadRows(png_structp png, png_infop info, Job* job) {
         for (png_uint_32 y = 0; y < rows; ++y) {
             std::uint8_t* row = job->row(job->context, static_cast<int>(y));
             png_read_row(png, row, nullptr);
-            if (pass == job->passes - 1)
+            if (pass == job->passes - 1) {
                 job->done(job->context, static_cast<int>(y), row);
+            }
         }
     }
-    if (rows == job->height)
+    if (rows == job->height) {
         png_read_end(png, nullptr);
+    }
     (void)info;
     return true;
 }
@@ -107,8 +117,9 @@ struct Rows {
 std::uint8_t* RowOf(void* context, int y) {
     auto* rows = static_cast<Rows*>(context);
     if (!rows->whole && rows->sink->rowMemory) {
-        if (std::uint8_t* given = rows->sink->rowMemory(y))
+        if (std::uint8_t* given = rows->sink->rowMemory(y)) {
             return given;
+        }
     }
     return rows->memory.data() + (rows->whole ? static_cast<std::size_t>(y) * rows->rowBytes : 0);
 }
@@ -137,19 +148,23 @@ struct Inflater {
 
 KAVROK_PNG_CLONES void AddUp(std::uint8_t* __restrict row, const std::uint8_t* __restrict prior,
                              std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+    }
 }
 
 template <int Bpp>
 void Unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes) {
     switch (filter) {
         case 1:  // Sub
-            for (std::size_t i = Bpp; i < bytes; ++i)
+            for (std::size_t i = Bpp; i < bytes; ++i) {
                 row[i] = static_cast<std::uint8_t>(row[i] + row[i - Bpp]);
+            }
             break;
         case 2:  // Up
-            if (prior)
+            if (prior) {
                 AddUp(row, prior, bytes);
+            }
             break;
         case 3:  // Average
             for (std::size_t i = 0; i < bytes; ++i) {
@@ -187,17 +202,20 @@ void Deliver(const PngRowSink& sink, int y, const std::uint8_t* row, int width, 
     if (sink.row565) {
         std::uint16_t* out = sink.row565(y);
         (Bpp == 3 ? Rgb3To565 : Rgb4To565)(row, out, width);
-        if (sink.row565Done)
+        if (sink.row565Done) {
             sink.row565Done(y, out);
+        }
         return;
     }
     std::uint8_t* out = sink.rowMemory ? sink.rowMemory(y) : nullptr;
-    if (!out)
+    if (!out) {
         out = scratch;
-    if (Bpp == 4)
+    }
+    if (Bpp == 4) {
         std::memcpy(out, row, static_cast<std::size_t>(width) * 4);
-    else
+    } else {
         Rgb3ToRgba(row, out, width);
+    }
     sink.rowDone(y, out);
 }
 
@@ -209,8 +227,9 @@ bool UnfilterAll(const PngRowSink& sink, std::uint8_t* raw, int width, int heigh
     const int rows = sink.rowLimit > 0 && sink.rowLimit < height ? sink.rowLimit : height;
     for (int y = 0; y < rows; ++y) {
         std::uint8_t* line = raw + static_cast<std::size_t>(y) * (bytes + 1);
-        if (line[0] > 4)
+        if (line[0] > 4) {
             return false;
+        }
         Unfilter<Bpp>(line[0], line + 1, prior, bytes);
         Deliver<Bpp>(sink, y, line + 1, width, scratch.data());
         prior = line + 1;
@@ -235,14 +254,16 @@ DecodeResult InflateRows(const PngRowSink& sink, const std::uint8_t* stream, std
         return DecodeResult::OutOfMemory;
     }
     z_stream z{};
-    if (inflateInit(&z) != Z_OK)
+    if (inflateInit(&z) != Z_OK) {
         return DecodeResult::OutOfMemory;
+    }
     struct End {
         z_stream* z;
         ~End() { inflateEnd(z); }
     } end{&z};
-    if (const DecodeResult begun = sink.begin(width, height); begun != DecodeResult::Ok)
+    if (const DecodeResult begun = sink.begin(width, height); begun != DecodeResult::Ok) {
         return begun;
+    }
     z.next_in = const_cast<Bytef*>(stream);
     z.avail_in = static_cast<uInt>(streamSize);
     const std::uint8_t* prior = nullptr;
@@ -253,19 +274,23 @@ DecodeResult InflateRows(const PngRowSink& sink, const std::uint8_t* stream, std
         z.avail_out = static_cast<uInt>(bytes + 1);
         while (z.avail_out > 0) {
             const int status = inflate(&z, Z_NO_FLUSH);
-            if (status == Z_STREAM_END && z.avail_out > 0)
+            if (status == Z_STREAM_END && z.avail_out > 0) {
                 return DecodeResult::Invalid;  // the stream ends inside the picture
-            if (status != Z_OK && status != Z_STREAM_END)
+            }
+            if (status != Z_OK && status != Z_STREAM_END) {
                 return DecodeResult::Invalid;  // damaged, or cut short
+            }
         }
-        if (line[0] > 4)
+        if (line[0] > 4) {
             return DecodeResult::Invalid;
+        }
         Unfilter<Bpp>(line[0], line + 1, prior, bytes);
         Deliver<Bpp>(sink, y, line + 1, width, scratch.data());
         prior = line + 1;
     }
-    if (rows < height)
+    if (rows < height) {
         return DecodeResult::Ok;
+    }
     // The stream must end here, its check value right: nothing may follow the last row.
     std::uint8_t extra = 0;
     z.next_out = &extra;
@@ -285,24 +310,30 @@ Fast ReadPngFast(const std::uint8_t* data, std::size_t size, const PngRowSink& s
     std::size_t streamSize = 0;
     bool ended = false;
     while (!ended) {
-        if (size - at < 12)
+        if (size - at < 12) {
             return Fast::NotTaken;
+        }
         const std::uint32_t length = Big32At(data + at);
-        if (length > size - at - 12)
+        if (length > size - at - 12) {
             return Fast::NotTaken;
+        }
         const std::uint8_t* type = data + at + 4;
         const std::uint8_t* body = type + 4;
         // Chunk checksums cover type and data, as libpng checks them.
-        if (libdeflate_crc32(0, type, length + 4) != Big32At(body + length))
+        if (libdeflate_crc32(0, type, length + 4) != Big32At(body + length)) {
             return Fast::NotTaken;
+        }
         if (std::memcmp(type, "IHDR", 4) == 0) {
-            if (at != 8 || length != 13)
+            if (at != 8 || length != 13) {
                 return Fast::NotTaken;
+            }
             width = Big32At(body);
             height = Big32At(body + 4);
             const int depth = body[8], colour = body[9];
-            if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
+            if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 ||
+                body[12] != 0) {
                 return Fast::NotTaken;
+            }
             bpp = colour == 2 ? 3 : 4;
         } else if (width == 0) {
             return Fast::NotTaken;  // IHDR comes first
@@ -311,8 +342,9 @@ Fast ReadPngFast(const std::uint8_t* data, std::size_t size, const PngRowSink& s
                 stream = body;
                 streamSize = length;
             } else {
-                if (joined.empty())
+                if (joined.empty()) {
                     joined.assign(stream, stream + streamSize);
+                }
                 joined.insert(joined.end(), body, body + length);
             }
         } else if (std::memcmp(type, "IEND", 4) == 0) {
@@ -322,8 +354,9 @@ Fast ReadPngFast(const std::uint8_t* data, std::size_t size, const PngRowSink& s
         }
         at += 12 + length;
     }
-    if (width == 0 || height == 0 || width > 0x7FFFFFFFu / 8 || height > 0x7FFFFFFFu || !stream)
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu / 8 || height > 0x7FFFFFFFu || !stream) {
         return Fast::NotTaken;
+    }
     if (!joined.empty()) {
         stream = joined.data();
         streamSize = joined.size();
@@ -347,8 +380,9 @@ Fast ReadPngFast(const std::uint8_t* data, std::size_t size, const PngRowSink& s
     std::size_t produced = 0;
     if (libdeflate_zlib_decompress(inflater.d, stream, streamSize, raw.get(), rawSize, &produced) !=
             LIBDEFLATE_SUCCESS ||
-        produced != rawSize)
+        produced != rawSize) {
         return Fast::NotTaken;
+    }
     if (const DecodeResult begun = sink.begin(static_cast<int>(width), static_cast<int>(height));
         begun != DecodeResult::Ok) {
         *result = begun;
@@ -368,14 +402,17 @@ bool IsPng(const std::uint8_t* data, std::size_t size) {
 }
 
 DecodeResult ReadPng(const std::uint8_t* data, std::size_t size, const PngRowSink& sink) {
-    if (!IsPng(data, size))
+    if (!IsPng(data, size)) {
         return DecodeResult::Invalid;
+    }
     DecodeResult fast = DecodeResult::Invalid;
-    if (ReadPngFast(data, size, sink, &fast) == Fast::Done)
+    if (ReadPngFast(data, size, sink, &fast) == Fast::Done) {
         return fast;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
-    if (!png)
+    if (!png) {
         return DecodeResult::OutOfMemory;
+    }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -390,11 +427,13 @@ DecodeResult ReadPng(const std::uint8_t* data, std::size_t size, const PngRowSin
     Job job;
     job.cursor = Cursor{data, size, 0};
     job.rowLimit = sink.rowLimit;
-    if (!ReadHeader(png, info, &job) || job.width == 0 || job.height == 0)
+    if (!ReadHeader(png, info, &job) || job.width == 0 || job.height == 0) {
         return DecodeResult::Invalid;
+    }
     if (const DecodeResult begun = sink.begin(static_cast<int>(job.width), static_cast<int>(job.height));
-        begun != DecodeResult::Ok)
+        begun != DecodeResult::Ok) {
         return begun;
+    }
     Rows rows{&sink, static_cast<std::size_t>(job.width) * 4, job.passes > 1, {}};
     try {
         rows.memory.resize(rows.whole ? rows.rowBytes * job.height : rows.rowBytes);

@@ -6,8 +6,9 @@ namespace platform {
 
 Letterbox ComputeLetterbox(int windowWidth, int windowHeight, int logicalWidth, int logicalHeight) {
     Letterbox box;
-    if (logicalWidth <= 0 || logicalHeight <= 0)
+    if (logicalWidth <= 0 || logicalHeight <= 0) {
         return box;
+    }
     box.scale = std::max(1, std::min(windowWidth / logicalWidth, windowHeight / logicalHeight));
     box.width = logicalWidth * box.scale;
     box.height = logicalHeight * box.scale;

@@ -18,19 +18,22 @@ std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder, st
     for (int n = 1;; ++n) {
         std::filesystem::path file =
             folder / ("kavrok-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
-        if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
             return file;
+        }
     }
 }
 
 std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const std::uint16_t* pixels,
                                      int width, int height, int pitchBytes, int scale, std::time_t when) {
-    if (!pixels || width <= 0 || height <= 0 || scale <= 0 || scale > 64)
+    if (!pixels || width <= 0 || height <= 0 || scale <= 0 || scale > 64) {
         return {};
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error))
+    if (!std::filesystem::is_directory(folder, error)) {
         return {};
+    }
     const int outW = width * scale, outH = height * scale;
     std::vector<std::uint16_t> enlarged;
     try {
@@ -42,13 +45,19 @@ std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const 
         const auto* row = reinterpret_cast<const std::uint16_t*>(
             reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
         std::uint16_t* out = enlarged.data() + static_cast<std::size_t>(y) * scale * outW;
-        for (int x = 0; x < width; ++x)
-            for (int k = 0; k < scale; ++k) out[x * scale + k] = row[x];
-        for (int k = 1; k < scale; ++k) std::copy(out, out + outW, out + static_cast<std::size_t>(k) * outW);
+        for (int x = 0; x < width; ++x) {
+            for (int k = 0; k < scale; ++k) {
+                out[x * scale + k] = row[x];
+            }
+        }
+        for (int k = 1; k < scale; ++k) {
+            std::copy(out, out + outW, out + static_cast<std::size_t>(k) * outW);
+        }
     }
-    const std::filesystem::path file = NextScreenshotPath(folder, when);
-    if (!SavePng565(file, outW, outH, enlarged.data(), outW * 2))
+    std::filesystem::path file = NextScreenshotPath(folder, when);
+    if (!SavePng565(file, outW, outH, enlarged.data(), outW * 2)) {
         return {};
+    }
     return file;
 }
 

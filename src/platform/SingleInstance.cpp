@@ -16,12 +16,14 @@ namespace platform {
 namespace {
 
 std::filesystem::path RuntimeFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         return runtime;
+    }
     std::error_code error;
     auto folder = std::filesystem::temp_directory_path(error);
-    if (error)
+    if (error) {
         folder = "/tmp";
+    }
     return folder / ("kavrok-" + std::to_string(getuid()));
 }
 
@@ -34,8 +36,9 @@ bool SocketAddress(const std::string& name, sockaddr_un* address) {
     const std::string path = (RuntimeFolder() / (SingleInstance::Stem(name) + ".sock")).string();
     std::memset(address, 0, sizeof *address);
     address->sun_family = AF_UNIX;
-    if (path.size() >= sizeof address->sun_path)
+    if (path.size() >= sizeof address->sun_path) {
         return false;
+    }
     std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
     return true;
 }
@@ -49,15 +52,17 @@ int OpenLockFile(const std::string& name) {
 }
 
 int OpenFolderLock(const std::filesystem::path& file) {
-    if (file.empty())
+    if (file.empty()) {
         return -1;
+    }
     return ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 // Whether the lock on the file open as fd is held by another open file (our own holder's included).
 bool LockedElsewhere(int fd) {
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd);
     return held;
@@ -78,8 +83,9 @@ std::string SingleInstance::Stem(const std::string& name) {
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : name) {
         hash = (hash ^ c) * 16777619u;
-        if (stem.size() < 40)
+        if (stem.size() < 40) {
             stem.push_back(std::isalnum(c) ? static_cast<char>(c) : '_');
+        }
     }
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "-%08x", hash);
@@ -87,11 +93,13 @@ std::string SingleInstance::Stem(const std::string& name) {
 }
 
 bool SingleInstance::Acquire() {
-    if (lockFd_ >= 0)
+    if (lockFd_ >= 0) {
         return true;
+    }
     const int fd = OpenLockFile(name_);
-    if (fd < 0)
+    if (fd < 0) {
         return true;  // no runtime folder: run without the check rather than not at all
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
@@ -119,20 +127,23 @@ bool SingleInstance::Acquire() {
 }
 
 bool SingleInstance::TakeRaiseRequest() {
-    if (listenFd_ < 0)
+    if (listenFd_ < 0) {
         return false;
+    }
     bool raise = false;
     for (;;) {
         const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
+        if (client < 0) {
             break;
+        }
         char buffer[8] = {};
         // The asking copy writes "raise" and closes; a short blocking read bounded by a timeout.
         timeval timeout{0, 200000};
         ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         const ssize_t n = ::recv(client, buffer, sizeof buffer - 1, 0);
-        if (n >= 5 && std::memcmp(buffer, "raise", 5) == 0)
+        if (n >= 5 && std::memcmp(buffer, "raise", 5) == 0) {
             raise = true;
+        }
         ::close(client);
     }
     return raise;
@@ -143,8 +154,9 @@ void SingleInstance::Release() {
         ::close(listenFd_);
         listenFd_ = -1;
         sockaddr_un address;
-        if (SocketAddress(name_, &address))
+        if (SocketAddress(name_, &address)) {
             ::unlink(address.sun_path);
+        }
     }
     if (lockFd_ >= 0) {
         ::close(lockFd_);
@@ -164,11 +176,13 @@ bool SingleInstance::IsHeldElsewhere(const std::string& name, const std::filesys
 
 bool SingleInstance::AskHolderToRaise(const std::string& name) {
     sockaddr_un address;
-    if (!SocketAddress(name, &address))
+    if (!SocketAddress(name, &address)) {
         return false;
+    }
     const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
+    if (s < 0) {
         return false;
+    }
     bool sent = false;
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         sent = ::send(s, "raise", 5, MSG_NOSIGNAL) == 5;

@@ -20,7 +20,6 @@ class SingleInstance {
 
     // true when this process now holds the name (or held it already).
     bool Acquire();
-    bool IsHeld() const { return lockFd_ >= 0; }
     // true when a raise request from another copy is waiting (taken off). Never blocks.
     bool TakeRaiseRequest();
     void Release();

@@ -26,11 +26,6 @@ void Sleep(DWORD milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-DWORD GetTickCount() {
-    using namespace std::chrono;
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 DWORD Random() {
     std::lock_guard lock(randomMutex);
     if (!randomSeeded) {
@@ -90,8 +85,9 @@ std::string Narrow(std::wstring_view text) {
     out.reserve(text.size());
     for (wchar_t wc : text) {
         auto c = static_cast<char32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             c = U'?';
+        }
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {

@@ -10,8 +10,6 @@
 namespace platform {
 
 void Sleep(DWORD milliseconds);
-// Milliseconds of real time since some fixed moment (wraps after 49 days).
-DWORD GetTickCount();
 // A pseudo-random 32-bit value; seeded once per run from the clock. Thread-safe.
 DWORD Random();
 // Restarts the random sequence (tests pin it).

@@ -56,8 +56,9 @@ void AutoResetEvent::Set() {
         waker = waker_;
     }
     changed_.notify_one();
-    if (waker)
+    if (waker) {
         waker();
+    }
 }
 
 void AutoResetEvent::SetWaker(std::function<void()> waker) {
@@ -140,16 +141,18 @@ HRESULT Thread::Create(std::function<DWORD()> body, bool suspended) {
 }
 
 void Thread::Resume() {
-    if (!state_)
+    if (!state_) {
         return;
+    }
     std::lock_guard lock(state_->mutex);
     state_->released = true;
     state_->changed.notify_all();
 }
 
 bool Thread::SetPriority(int priority) {
-    if (!state_)
+    if (!state_) {
         return false;
+    }
     std::lock_guard lock(state_->mutex);
     state_->priority = priority;
     // Refusal (no privilege to raise) is not an error here: the priority is a wish.
@@ -158,15 +161,17 @@ bool Thread::SetPriority(int priority) {
 }
 
 int Thread::GetPriority() const {
-    if (!state_)
+    if (!state_) {
         return THREAD_PRIORITY_NORMAL;
+    }
     std::lock_guard lock(state_->mutex);
     return state_->priority;
 }
 
 bool Thread::Wait(DWORD timeoutMs) {
-    if (!state_)
+    if (!state_) {
         return true;
+    }
     std::unique_lock lock(state_->mutex);
     if (timeoutMs == INFINITE) {
         state_->changed.wait(lock, [&] { return state_->ended; });
@@ -177,24 +182,28 @@ bool Thread::Wait(DWORD timeoutMs) {
 }
 
 DWORD Thread::ExitCode() const {
-    if (!state_)
+    if (!state_) {
         return 0;
+    }
     std::lock_guard lock(state_->mutex);
     return state_->exitCode;
 }
 
 void Thread::Close() {
-    if (!state_)
+    if (!state_) {
         return;
+    }
     Resume();  // a thread never resumed would otherwise wait forever
-    if (thread_.joinable())
+    if (thread_.joinable()) {
         thread_.join();
+    }
     state_.reset();
 }
 
 void ExitCurrentThread(DWORD code) {
-    if (insidePlatformThread)
+    if (insidePlatformThread) {
         throw ThreadExit{code};
+    }
     std::exit(static_cast<int>(code));
 }
 

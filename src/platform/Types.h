@@ -79,7 +79,7 @@ constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 
-constexpr LPARAM KF_REPEAT_BIT = LPARAM{1} << 30;  // WM_KEYDOWN lParam: the key was already down
+constexpr LPARAM kKeyRepeatBit = LPARAM{1} << 30;  // WM_KEYDOWN lParam: the key was already down
 
 // Window class styles, message box styles, show commands.
 constexpr UINT CS_VREDRAW = 0x0001;

@@ -49,7 +49,6 @@ HINSTANCE GetInstanceHandle();
 
 // false when the class has no name or procedure or is registered already.
 bool RegisterWindowClass(const WindowClass& windowClass);
-bool UnregisterWindowClass(const std::wstring& className);
 
 // Creates the main window of a registered class and sends it WM_CREATE with lParam = createParam
 // (synchronously, before returning). Position and size are the backend's: the logical screen scaled.

@@ -58,7 +58,9 @@ void ResetWindowSystem() {
         sys.classes.clear();
         sys.queue.clear();
     }
-    for (auto& window : closing) ActiveBackend().CloseWindow(*window);
+    for (auto& window : closing) {
+        ActiveBackend().CloseWindow(*window);
+    }
 }
 
 std::size_t QueuedMessageCount() {
@@ -82,8 +84,9 @@ bool WaitForPosted(int timeoutMs) {
 }
 
 LRESULT SendToWindow(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!IsLiveWindow(window) || !window->proc)
+    if (!IsLiveWindow(window) || !window->proc) {
         return 0;
+    }
     return window->proc(window, message, wParam, lParam);
 }
 
@@ -94,17 +97,12 @@ HINSTANCE GetInstanceHandle() {
 }
 
 bool RegisterWindowClass(const WindowClass& windowClass) {
-    if (windowClass.className.empty() || !windowClass.proc)
+    if (windowClass.className.empty() || !windowClass.proc) {
         return false;
+    }
     auto& sys = System();
     std::lock_guard lock(sys.mutex);
     return sys.classes.emplace(windowClass.className, windowClass).second;
-}
-
-bool UnregisterWindowClass(const std::wstring& className) {
-    auto& sys = System();
-    std::lock_guard lock(sys.mutex);
-    return sys.classes.erase(className) != 0;
 }
 
 HWND CreateMainWindow(const std::wstring& className, const std::wstring& title, DWORD /*exStyle*/,
@@ -114,8 +112,9 @@ HWND CreateMainWindow(const std::wstring& className, const std::wstring& title, 
         auto& sys = System();
         std::lock_guard lock(sys.mutex);
         auto found = sys.classes.find(className);
-        if (found == sys.classes.end())
+        if (found == sys.classes.end()) {
             return nullptr;
+        }
         window->className = className;
         window->title = title;
         window->proc = found->second.proc;
@@ -123,8 +122,9 @@ HWND CreateMainWindow(const std::wstring& className, const std::wstring& title, 
     }
     constexpr DWORD WS_VISIBLE = 0x10000000;
     window->visible = (style & WS_VISIBLE) != 0;
-    if (!detail::ActiveBackend().OpenWindow(*window))
+    if (!detail::ActiveBackend().OpenWindow(*window)) {
         return nullptr;
+    }
     Window* handle = window.get();
     {
         auto& sys = System();
@@ -137,8 +137,9 @@ HWND CreateMainWindow(const std::wstring& className, const std::wstring& title, 
 }
 
 bool DestroyWindow(HWND window) {
-    if (!detail::IsLiveWindow(window))
+    if (!detail::IsLiveWindow(window)) {
         return false;
+    }
     window->proc(window, WM_DESTROY, 0, 0);
     std::unique_ptr<Window> closing;
     {
@@ -153,8 +154,9 @@ bool DestroyWindow(HWND window) {
         }
         std::erase_if(sys.queue, [&](const MSG& m) { return m.window == window; });
     }
-    if (closing)
+    if (closing) {
         detail::ActiveBackend().CloseWindow(*closing);
+    }
     return true;
 }
 
@@ -167,8 +169,9 @@ HWND FindWindow(const std::wstring& className, const std::wstring& title) {
         auto& sys = System();
         std::lock_guard lock(sys.mutex);
         for (Window* w : sys.windows) {
-            if (w->className == className && w->title == title)
+            if (w->className == className && w->title == title) {
                 return w;
+            }
         }
     }
     return detail::ActiveBackend().FindOtherCopy(className, title);
@@ -176,8 +179,9 @@ HWND FindWindow(const std::wstring& className, const std::wstring& title) {
 
 bool SetForegroundWindow(HWND window) {
     // Compared before followed: a destroyed window's handle must not be read.
-    if (!detail::IsLiveWindow(window) && !detail::ActiveBackend().IsOtherCopy(window))
+    if (!detail::IsLiveWindow(window) && !detail::ActiveBackend().IsOtherCopy(window)) {
         return false;
+    }
     detail::ActiveBackend().RaiseWindow(*window);
     return true;
 }
@@ -187,8 +191,9 @@ bool SetFocus(HWND window) {
 }
 
 bool ShowWindow(HWND window, int command) {
-    if (!detail::IsLiveWindow(window))
+    if (!detail::IsLiveWindow(window)) {
         return false;
+    }
     const bool wasVisible = window->visible;
     detail::ActiveBackend().ShowWindow(*window, command);
     return wasVisible;
@@ -199,16 +204,18 @@ bool UpdateWindow(HWND window) {
 }
 
 void SetMinimizedHandler(HWND window, std::function<void()> handler) {
-    if (detail::IsLiveWindow(window))
+    if (detail::IsLiveWindow(window)) {
         window->minimizedHandler = std::move(handler);
+    }
 }
 
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& sys = System();
     {
         std::lock_guard lock(sys.mutex);
-        if (window && !sys.windows.count(window))
+        if (window && !sys.windows.count(window)) {
             return false;
+        }
         sys.queue.push_back(MSG{window, message, wParam, lParam});
     }
     sys.posted.notify_all();
@@ -224,12 +231,15 @@ bool PeekMessage(MSG* message, bool remove) {
     detail::ActiveBackend().PumpEvents();
     auto& sys = System();
     std::lock_guard lock(sys.mutex);
-    if (sys.queue.empty())
+    if (sys.queue.empty()) {
         return false;
-    if (message)
+    }
+    if (message) {
         *message = sys.queue.front();
-    if (remove)
+    }
+    if (remove) {
         sys.queue.pop_front();
+    }
     return true;
 }
 
@@ -238,14 +248,16 @@ bool TranslateMessage(const MSG* message) {
 }
 
 LRESULT DispatchMessage(const MSG* message) {
-    if (!message || !message->window)
+    if (!message || !message->window) {
         return 0;
+    }
     return detail::SendToWindow(message->window, message->message, message->wParam, message->lParam);
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-    if (message == WM_CLOSE)
+    if (message == WM_CLOSE) {
         DestroyWindow(window);
+    }
     return 0;
 }
 
@@ -277,21 +289,26 @@ DWORD MsgWaitForMultipleObjects(AutoResetEvent& event, DWORD timeoutMs, DWORD /*
         ~Waker() { event.SetWaker({}); }
     };
     std::optional<Waker> waker;
-    if (woken)
+    if (woken) {
         waker.emplace(event, backend);
+    }
     for (;;) {
         backend.PumpEvents();
-        if (event.TryWait())
+        if (event.TryWait()) {
             return WAIT_OBJECT_0;
-        if (detail::QueuedMessageCount() > 0)
+        }
+        if (detail::QueuedMessageCount() > 0) {
             return WAIT_OBJECT_0 + 1;
+        }
         const auto waited = duration_cast<milliseconds>(steady_clock::now() - start).count();
-        if (timeoutMs != INFINITE && waited >= static_cast<long long>(timeoutMs))
+        if (timeoutMs != INFINITE && waited >= static_cast<long long>(timeoutMs)) {
             return WAIT_TIMEOUT;
+        }
         // A backend whose wait an event cannot end waits in short slices and looks at the event between them.
         long long slice = woken ? std::numeric_limits<int>::max() : 5;
-        if (timeoutMs != INFINITE)
+        if (timeoutMs != INFINITE) {
             slice = std::min<long long>(slice, static_cast<long long>(timeoutMs) - waited);
+        }
         backend.WaitForEvents(static_cast<int>(std::max<long long>(slice, 1)));
     }
 }
@@ -301,8 +318,9 @@ POINT GetCursorPos() {
 }
 
 Presenter* GetPresenter(HWND window) {
-    if (!detail::IsLiveWindow(window))
+    if (!detail::IsLiveWindow(window)) {
         return nullptr;
+    }
     return window->presenter.get();
 }
 

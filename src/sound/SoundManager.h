@@ -60,7 +60,6 @@ class SoundManager {
     // complete, with its sizes in the header, once this has run. Start may follow again.
     void Shutdown();
 
-    bool IsStarted() const { return started; }
     // Started, and the library took its driver and voices: samples and modules can be loaded. After a failed
     // start the library has no driver to load them into.
     bool IsReady() const { return ready; }

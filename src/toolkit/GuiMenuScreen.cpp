@@ -1,6 +1,7 @@
 #include "toolkit/GuiMenuScreen.h"
 
 #include "app/ErrorReporter.h"
+#include "platform/LogicalScreen.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/PageSwitcher.h"
 #include "toolkit/QRV_GuiButton.h"
@@ -84,7 +85,8 @@ void GuiMenuScreen::Draw(CGapiSurface& target, DWORD flags) {
     }
     // The blend surface lives for this one frame only.
     CGapiSurface blend;
-    errorReporter.ReportLoad(blend.CreateSurface(0, 320, 240), L"<blend>");
+    errorReporter.ReportLoad(blend.CreateSurface(0, platform::kScreenWidth, platform::kScreenHeight),
+                             L"<blend>");
     DrawContents(blend, flags);
     GapiBltEffects fx{};
     fx.opacity = static_cast<DWORD>(shown);

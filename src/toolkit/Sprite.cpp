@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/LogicalScreen.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/SpriteFrame.h"
 
@@ -14,7 +15,7 @@ HRESULT Sprite::Load(const wchar_t* path, bool hasAlpha_, bool colourKeyed_) {
     colourKeyed = colourKeyed_;
     const HRESULT result = imageLoader.LoadImage(surface, path, false);
     if (colourKeyed) {
-        surface.SetColorKey(kColourKey);
+        surface.SetColorKey(GAPI_COLORKEY);
     }
     return result;
 }
@@ -45,15 +46,15 @@ void Sprite::ClipToScreen(int& x, int& y, RECT& rect) {
         rect.left -= x;
         x = 0;
     }
-    if (x + (rect.right - rect.left) > kScreenWidth) {
-        rect.right = rect.left + (kScreenWidth - x);
+    if (x + (rect.right - rect.left) > platform::kScreenWidth) {
+        rect.right = rect.left + (platform::kScreenWidth - x);
     }
     if (y < 0) {
         rect.top -= y;
         y = 0;
     }
-    if (y + (rect.bottom - rect.top) > kScreenHeight) {
-        rect.bottom = rect.top + (kScreenHeight - y);
+    if (y + (rect.bottom - rect.top) > platform::kScreenHeight) {
+        rect.bottom = rect.top + (platform::kScreenHeight - y);
     }
     rect.right = std::max(rect.right, rect.left);
     rect.bottom = std::max(rect.bottom, rect.top);

@@ -9,9 +9,6 @@ class SpriteFrame;
 
 class Sprite {
   public:
-    static constexpr int kScreenWidth = 320;
-    static constexpr int kScreenHeight = 240;
-    static constexpr COLORREF kColourKey = 0xff00ff;
 
     Sprite();
     virtual ~Sprite();
@@ -33,7 +30,6 @@ class Sprite {
 
     CGapiSurface& Surface() { return surface; }
     const CGapiSurface& Surface() const { return surface; }
-    bool HasAlpha() const { return hasAlpha; }
     bool ColourKeyed() const { return colourKeyed; }
 
   private:

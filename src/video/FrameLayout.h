@@ -5,9 +5,11 @@
 
 #include <cstddef>
 
+#include "platform/LogicalScreen.h"
+
 struct FrameLayout {
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 240;
+    static constexpr int kWidth = platform::kScreenWidth;
+    static constexpr int kHeight = platform::kScreenHeight;
 
     // Signed distances, in 16-bit pixels, between horizontal and vertical neighbours of the picture.
     int pixelStepX = 1;

@@ -86,7 +86,7 @@ TEST(BuiltinText, LinesSpacingUnknownCharactersAndColour) {
     CGapiSurface s;
     s.CreateSurface(0, 40, 30);
     s.DrawTextW(0, 0, L"I\nI", 0xFFFFFF, 0);
-    EXPECT_EQ(Drawn(s).bottom, builtinfont::LINE_HEIGHT + 6);
+    EXPECT_EQ(Drawn(s).bottom, builtinfont::kLineHeight + 6);
 
     s.CreateSurface(0, 40, 30);
     GapiFontEffects wide;

@@ -13,8 +13,10 @@
 #include "game/Replay.h"
 #include "game/Settings.h"
 #include "physics/Camera.h"
+#include "platform/Paths.h"
 #include "platform/Window.h"
 #include "sound/SoundManager.h"
+#include "support/GameData.h"
 #include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
@@ -22,6 +24,10 @@
 // This program's own files, read before the first case.
 testing::Environment* const kOwnSettings =
     testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"application-test-main.cfg"));
+
+// Without the generated data there is nothing to test here.
+testing::Environment* const kNeedsData =
+    testing::AddGlobalTestEnvironment(new support::NeedsGameData(platform::ExecutableFolder()));
 
 namespace {
 

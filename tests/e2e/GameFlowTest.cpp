@@ -25,6 +25,7 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessHost.h"
 #include "sound/SoundManager.h"
+#include "support/GameData.h"
 #include "support/OwnFiles.h"
 #include "toolkit/ImageLoader.h"
 #include "toolkit/MenuSounds.h"
@@ -35,6 +36,10 @@ namespace headless = platform::headless;
 // This program's own files, read before the first case.
 testing::Environment* const kOwnSettings =
     testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"flow-main.cfg"));
+
+// Without the generated data there is nothing to test here.
+testing::Environment* const kNeedsData =
+    testing::AddGlobalTestEnvironment(new support::NeedsGameData(platform::ExecutableFolder()));
 
 namespace {
 

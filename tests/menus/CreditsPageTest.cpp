@@ -30,9 +30,9 @@ constexpr int kGlyphHeight = 6;
 
 // A font whose every character is a solid 3 x 6 block, so that a drawn row shows as white pixels.
 void MakeBlockFont(CGapiBitmapFont& font) {
-    font.CreateSurface(0, CGapiBitmapFont::CHAR_COUNT * kCell, kGlyphHeight + 1);
+    font.CreateSurface(0, CGapiBitmapFont::kCharCount * kCell, kGlyphHeight + 1);
     font.FillRect(nullptr, 0xff00ff, 0, nullptr);
-    for (int i = 0; i < CGapiBitmapFont::CHAR_COUNT; ++i) {
+    for (int i = 0; i < CGapiBitmapFont::kCharCount; ++i) {
         font.SetPixel(i * kCell, 0, 0x00ff00);
         const RECT glyph{i * kCell, 1, i * kCell + kCell - 1, kGlyphHeight + 1};
         font.FillRect(&glyph, kGlyph, 0, nullptr);

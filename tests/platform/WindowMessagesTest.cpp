@@ -120,8 +120,8 @@ TEST_F(WindowMessagesTest, InjectedInputBecomesTheFramesMessages) {
     EXPECT_EQ(Drain(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_LBUTTONDOWN, WM_MOUSEMOVE,
                                           WM_LBUTTONUP, WM_LBUTTONDOWN, WM_SYSCOMMAND, WM_ACTIVATE}));
     EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(VK_LEFT));
-    EXPECT_EQ(seen[0].lParam & KF_REPEAT_BIT, 0);
-    EXPECT_NE(seen[1].lParam & KF_REPEAT_BIT, 0);
+    EXPECT_EQ(seen[0].lParam & kKeyRepeatBit, 0);
+    EXPECT_NE(seen[1].lParam & kKeyRepeatBit, 0);
     EXPECT_EQ(LOWORD(seen[3].lParam), 30);
     EXPECT_EQ(HIWORD(seen[3].lParam), 40);
     EXPECT_EQ(seen[7].wParam & 0xFFF0, SC_CLOSE);

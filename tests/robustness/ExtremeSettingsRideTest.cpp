@@ -24,6 +24,7 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "sound/SoundManager.h"
+#include "support/GameData.h"
 #include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
@@ -31,6 +32,10 @@
 // This program's own files, read before the first case.
 testing::Environment* const kOwnSettings =
     testing::AddGlobalTestEnvironment(new support::OwnSettingsFile(L"extreme_settings_main.cfg"));
+
+// Without the generated data there is nothing to test here.
+testing::Environment* const kNeedsData =
+    testing::AddGlobalTestEnvironment(new support::NeedsGameData(KAVROK_GAME_DATA_DIR));
 
 namespace {
 

@@ -20,8 +20,13 @@
 #include "sound/MusicModule.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSample.h"
+#include "support/GameData.h"
 #include "toolkit/ImageLoader.h"
 #include "video/MovieDecoder.h"
+
+// Without the generated data there is nothing to test here.
+testing::Environment* const kNeedsData =
+    testing::AddGlobalTestEnvironment(new support::NeedsGameData(KAVROK_GAME_DATA_DIR));
 
 namespace {
 

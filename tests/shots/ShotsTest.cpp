@@ -9,8 +9,13 @@
 #include <string>
 
 #include "platform/ImageCodec.h"
+#include "support/GameData.h"
 
 namespace fs = std::filesystem;
+
+// Without the generated data there is nothing to test here.
+testing::Environment* const kNeedsData =
+    testing::AddGlobalTestEnvironment(new support::NeedsGameData(KAVROK_GAME_FOLDER));
 
 namespace {
 

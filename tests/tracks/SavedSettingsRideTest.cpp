@@ -15,8 +15,13 @@
 #include "game/Settings.h"
 #include "physics/Track.h"
 #include "platform/Paths.h"
+#include "support/GameData.h"
 
 namespace fs = std::filesystem;
+
+// Without the generated data there is nothing to test here.
+testing::Environment* const kNeedsData =
+    testing::AddGlobalTestEnvironment(new support::NeedsGameData(KAVROK_GAME_FOLDER));
 
 namespace {
 

@@ -28,14 +28,7 @@ GameDriver::~GameDriver() {
 void GameDriver::Start() {
     headless::Reset();
     headless::Clock().SetAutoAdvance(false);
-    FrameConfig config;
-    config.instance = platform::GetInstanceHandle();
-    config.title = L"Kavrok";
-    config.framesPerSecond = GameApplication::kIntroFramesPerSecond;
-    config.displayOpenFlags = 2;
-    config.displayMode = settings.right_handed ? DISPLAY_MODE_RIGHT_HAND : DISPLAY_MODE_LEFT_HAND;
-    config.iconId = 101;
-    app = std::make_unique<GameApplication>(config);
+    app = std::make_unique<GameApplication>(GameApplication::StartUpConfig());
     loop = std::thread([this] { app->Run(); });
 }
 

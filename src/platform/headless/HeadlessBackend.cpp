@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/Backend.h"
+#include "platform/LogicalScreen.h"
 #include "platform/System.h"
 #include "platform/headless/HeadlessHost.h"
 
@@ -19,18 +20,15 @@ namespace {
 struct Shared {
     std::mutex mutex;
     std::condition_variable flipped;
-    int windowWidth = GAPI_WIDTH;
-    int windowHeight = GAPI_HEIGHT;
+    int windowWidth = kScreenWidth;
+    int windowHeight = kScreenHeight;
     POINT cursor;
     bool buttonDown = false;
     std::uint64_t flips = 0;
     headless::Frame last;
-    std::function<void(const headless::Frame&)> callback;
     std::vector<std::wstring> boxes;
     int foregroundRequests = 0;
     HWND main = nullptr;
-    static constexpr int GAPI_WIDTH = 320;
-    static constexpr int GAPI_HEIGHT = 240;
 };
 
 Shared& State() {
@@ -46,8 +44,7 @@ VirtualClock& TheClock() {
 class HeadlessPresenter final : public Presenter {
   public:
     void Present(const std::uint16_t* pixels, int width, int height, int pitchBytes) override {
-        // Copied into a buffer kept from frame to frame; the callback sees it before it becomes the last
-        // frame.
+        // Copied into a buffer kept from frame to frame, then made the last frame.
         staging_.width = width;
         staging_.height = height;
         staging_.pixels.resize(static_cast<std::size_t>(width) * height);
@@ -56,14 +53,6 @@ class HeadlessPresenter final : public Presenter {
                 reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
             std::copy(row, row + width, staging_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
         }
-        std::function<void(const headless::Frame&)> callback;
-        {
-            auto& s = State();
-            std::lock_guard lock(s.mutex);
-            callback = s.callback;
-        }
-        if (callback)
-            callback(staging_);
         {
             auto& s = State();
             std::lock_guard lock(s.mutex);
@@ -84,8 +73,8 @@ class HeadlessPresenter final : public Presenter {
 
   private:
     headless::Frame staging_;  // only the flipping thread touches it
-    int logicalWidth_ = Shared::GAPI_WIDTH;
-    int logicalHeight_ = Shared::GAPI_HEIGHT;
+    int logicalWidth_ = kScreenWidth;
+    int logicalHeight_ = kScreenHeight;
 };
 
 class HeadlessBackend final : public detail::Backend {
@@ -101,8 +90,9 @@ class HeadlessBackend final : public detail::Backend {
     void CloseWindow(Window& window) override {
         auto& s = State();
         std::lock_guard lock(s.mutex);
-        if (s.main == &window)
+        if (s.main == &window) {
             s.main = nullptr;
+        }
     }
 
     void ShowWindow(Window& window, int command) override {
@@ -166,13 +156,12 @@ void Reset() {
     auto& s = State();
     {
         std::lock_guard lock(s.mutex);
-        s.windowWidth = Shared::GAPI_WIDTH;
-        s.windowHeight = Shared::GAPI_HEIGHT;
+        s.windowWidth = kScreenWidth;
+        s.windowHeight = kScreenHeight;
         s.cursor = POINT{};
         s.buttonDown = false;
         s.flips = 0;
         s.last = Frame{};
-        s.callback = nullptr;
         s.boxes.clear();
         s.foregroundRequests = 0;
         s.main = nullptr;
@@ -192,10 +181,12 @@ bool InjectMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool InjectKey(int virtualKey, bool down, bool repeat) {
     LPARAM lParam = 1;
-    if (down && repeat)
-        lParam |= KF_REPEAT_BIT;
-    if (!down)
-        lParam |= KF_REPEAT_BIT | (LPARAM{1} << 31);
+    if (down && repeat) {
+        lParam |= kKeyRepeatBit;
+    }
+    if (!down) {
+        lParam |= kKeyRepeatBit | (LPARAM{1} << 31);
+    }
     return InjectMessage(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey), lParam);
 }
 
@@ -212,8 +203,9 @@ bool InjectButton(int x, int y, bool down) {
 
 bool InjectDoubleClick(int x, int y) {
     HWND window = Main();
-    if (!window)
+    if (!window) {
         return false;
+    }
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);
@@ -233,8 +225,9 @@ bool InjectMove(int x, int y) {
         s.cursor = POINT{x, y};
         held = s.buttonDown;
     }
-    if (!held)
+    if (!held) {
         return Main() != nullptr;
+    }
     return InjectMessage(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
@@ -248,11 +241,13 @@ bool InjectFocus(bool gained) {
 
 bool InjectMinimize() {
     HWND window = Main();
-    if (!window)
+    if (!window) {
         return false;
+    }
     window->minimized = true;
-    if (window->minimizedHandler)
+    if (window->minimizedHandler) {
         window->minimizedHandler();
+    }
     return true;
 }
 
@@ -294,12 +289,6 @@ bool WaitForFlips(std::uint64_t count, int realTimeoutMs) {
     std::unique_lock lock(s.mutex);
     return s.flipped.wait_for(lock, std::chrono::milliseconds(realTimeoutMs),
                               [&] { return s.flips >= count; });
-}
-
-void SetFlipCallback(std::function<void(const Frame&)> callback) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.callback = std::move(callback);
 }
 
 VirtualClock& Clock() {

@@ -51,8 +51,6 @@ std::uint64_t FlipCount();
 Frame LastFrame();
 // Blocks until at least count frames were presented in all, or realTimeoutMs passed (false).
 bool WaitForFlips(std::uint64_t count, int realTimeoutMs = 60000);
-// Called on the presenting thread with every frame as it is flipped (nullptr removes it).
-void SetFlipCallback(std::function<void(const Frame&)> callback);
 
 // The frame clock CGapiTimer paces by.
 VirtualClock& Clock();

@@ -20,6 +20,7 @@
 #include "platform/Backend.h"
 #include "platform/FrameScaler.h"
 #include "platform/ImageCodec.h"
+#include "platform/LogicalScreen.h"
 #include "platform/Paths.h"
 #include "platform/Screenshot.h"
 #include "platform/SingleInstance.h"
@@ -35,9 +36,7 @@ namespace platform {
 
 namespace {
 
-constexpr int LOGICAL_W = 320;
-constexpr int LOGICAL_H = 240;
-constexpr int DEFAULT_SCALE = 3;
+constexpr int kDefaultScale = 3;
 
 // The game folder's lock, beside main.cfg: two copies never share one main.cfg.
 std::filesystem::path FolderLock() {
@@ -64,19 +63,22 @@ struct NativeWindow {
 // The window's size in the pixels the picture is drawn in, as the window system has it: SDL's own idea of
 // it can be wrong (full screen asked for and never granted).
 void OutputSize(const NativeWindow& native, int* width, int* height) {
-    if (sdl::RealWindowSize(native.window, width, height))
+    if (sdl::RealWindowSize(native.window, width, height)) {
         return;
-    if (native.renderer)
+    }
+    if (native.renderer) {
         SDL_GetRendererOutputSize(native.renderer, width, height);
-    else
+    } else {
         SDL_GetWindowSizeInPixels(native.window, width, height);
+    }
 }
 
 // The enlarger set up for the window's picture, or false when its layout is not one it can write.
 bool UseWindowSurface(NativeWindow& native) {
     SDL_Surface* surface = SDL_GetWindowSurface(native.window);
-    if (!surface)
+    if (!surface) {
         return false;
+    }
     const SDL_PixelFormat* f = surface->format;
     return native.scaler.SetLayout({f->BytesPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask});
 }
@@ -98,8 +100,9 @@ class SdlPresenter final : public Presenter {
         RowSpan changed;
         {
             std::lock_guard lock(mutex_);
-            if (!pending_ && !force)
+            if (!pending_ && !force) {
                 return;
+            }
             width = width_;
             height = height_;
             if (pending_) {
@@ -110,14 +113,17 @@ class SdlPresenter final : public Presenter {
                               ? ChangedRows(pendingPixels_.data(), shown_.data(), width, height)
                               : RowSpan{0, height};
             }
-            if (shown_.empty())
+            if (shown_.empty()) {
                 return;
+            }
         }
         if (native_->renderer) {
-            if (force || changed.count > 0)  // the same picture again stays on the window as it is
+            if (force || changed.count > 0) {  // the same picture again stays on the window as it is
                 RenderWithRenderer(width, height);
-        } else
+            }
+        } else {
             RenderIntoWindowSurface(width, height, force, changed);
+        }
     }
 
     // Main thread: the picture on the window, at the window's scale, into screenshots/ beside the game.
@@ -131,14 +137,16 @@ class SdlPresenter final : public Presenter {
             scale = box_.scale;
         }
         if (frame.empty() || textureW_ <= 0 || textureH_ <= 0 ||
-            frame.size() != static_cast<std::size_t>(textureW_) * textureH_)
+            frame.size() != static_cast<std::size_t>(textureW_) * textureH_) {
             return;
+        }
         const std::filesystem::path file =
             platform::SaveScreenshot(ExecutableFolder() / "screenshots", frame.data(), textureW_, textureH_,
                                      textureW_ * 2, scale, std::time(nullptr));
-        if (file.empty())
+        if (file.empty()) {
             std::fprintf(stderr, "Could not save a screenshot in %s\n",
                          (ExecutableFolder() / "screenshots").c_str());
+        }
     }
 
     void UpdateLetterbox() {
@@ -156,13 +164,15 @@ class SdlPresenter final : public Presenter {
 
     void RenderWithRenderer(int width, int height) {
         if (!native_->texture || textureW_ != width || textureH_ != height) {
-            if (native_->texture)
+            if (native_->texture) {
                 SDL_DestroyTexture(native_->texture);
+            }
             native_->texture = SDL_CreateTexture(native_->renderer, SDL_PIXELFORMAT_RGB565,
                                                  SDL_TEXTUREACCESS_STREAMING, width, height);
         }
-        if (!native_->texture)
+        if (!native_->texture) {
             return;
+        }
         textureW_ = width;
         textureH_ = height;
         SDL_UpdateTexture(native_->texture, nullptr, shown_.data(), width * 2);
@@ -201,29 +211,34 @@ class SdlPresenter final : public Presenter {
             surface_ = nullptr;  // a window smaller than the picture: nothing fits until it grows
             return;
         }
-        if (fresh)
+        if (fresh) {
             changed = RowSpan{0, height};
-        if (changed.count == 0)
+        }
+        if (changed.count == 0) {
             return;  // the same picture again: the window shows it already
+        }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
             surface_ = nullptr;
             return;
         }
-        if (fresh)
+        if (fresh) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
         const int top = box.offsetY + changed.first * box.scale;
         auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
                        static_cast<std::ptrdiff_t>(top) * surface->pitch +
                        static_cast<std::ptrdiff_t>(box.offsetX) * surface->format->BytesPerPixel;
         native_->scaler.Scale(shown_.data() + static_cast<std::ptrdiff_t>(changed.first) * width, width,
                               changed.count, width * 2, origin, surface->pitch, box.scale);
-        if (SDL_MUSTLOCK(surface))
+        if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
+        }
         const SDL_Rect part{box.offsetX, top, box.width, changed.count * box.scale};
-        if (fresh)
+        if (fresh) {
             SDL_UpdateWindowSurface(native_->window);
-        else
+        } else {
             SDL_UpdateWindowSurfaceRects(native_->window, &part, 1);
+        }
         surface_ = surface;
         painted_ = box;
         surfaceW_ = surface->w;
@@ -234,9 +249,9 @@ class SdlPresenter final : public Presenter {
     mutable std::mutex mutex_;
     std::vector<std::uint16_t> pendingPixels_, shown_;
     bool pending_ = false;
-    int width_ = LOGICAL_W, height_ = LOGICAL_H;
-    Letterbox box_ =
-        ComputeLetterbox(LOGICAL_W * DEFAULT_SCALE, LOGICAL_H* DEFAULT_SCALE, LOGICAL_W, LOGICAL_H);
+    int width_ = kScreenWidth, height_ = kScreenHeight;
+    Letterbox box_ = ComputeLetterbox(kScreenWidth * kDefaultScale, kScreenHeight* kDefaultScale,
+                                      kScreenWidth, kScreenHeight);
     int textureW_ = 0, textureH_ = 0;       // the size of the picture last shown
     const SDL_Surface* surface_ = nullptr;  // the window's picture last written, and where in it
     Letterbox painted_;
@@ -261,8 +276,9 @@ class SdlBackend final : public detail::Backend {
     Window* FindOtherCopy(const std::wstring& className, const std::wstring& title) override;
     bool IsOtherCopy(const Window* window) const override {
         for (const auto& [name, remote] : remotes_) {
-            if (remote.get() == window)
+            if (remote.get() == window) {
                 return true;
+            }
         }
         return false;
     }
@@ -323,8 +339,9 @@ NativeWindow* NativeOf(Window& window) {
 bool DisplayNamed() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = SDL_getenv(name);
-        if (value && *value)
+        if (value && *value) {
             return true;
+        }
     }
     return false;
 }
@@ -335,8 +352,9 @@ bool ShowsNothing(const char* driver) {
 }
 
 bool SdlBackend::InitVideo() {
-    if (videoReady_)
+    if (videoReady_) {
         return true;
+    }
     // Without a display SDL falls back to a driver that shows nothing, and the game would play to nobody
     // until killed. Only a player who asks for such a driver gets it.
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
@@ -366,27 +384,29 @@ bool SdlBackend::InitVideo() {
 }
 
 bool SdlBackend::OpenWindow(Window& window) {
-    if (!InitVideo())
+    if (!InitVideo()) {
         return false;
+    }
     auto native = std::make_shared<NativeWindow>();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     native->window =
         SDL_CreateWindow(Narrow(window.title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         LOGICAL_W * DEFAULT_SCALE, LOGICAL_H * DEFAULT_SCALE, flags);
+                         kScreenWidth * kDefaultScale, kScreenHeight * kDefaultScale, flags);
     if (!native->window) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(native->window, LOGICAL_W, LOGICAL_H);
+    SDL_SetWindowMinimumSize(native->window, kScreenWidth, kScreenHeight);
     // The game reads keys, never text: no input method filtering every key press.
     SDL_StopTextInput();
     const char* present = SDL_getenv("KAVROK_PRESENT");
     const bool wantRenderer = present && SDL_strcmp(present, "renderer") == 0;
     if (wantRenderer || !UseWindowSurface(*native)) {
         native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!native->renderer)
+        if (!native->renderer) {
             native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_SOFTWARE);
+        }
     }
     if (!native->renderer && !native->scaler.Ready()) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
@@ -415,27 +435,34 @@ bool SdlBackend::OpenWindow(Window& window) {
 
 void SdlBackend::CloseWindow(Window& window) {
     NativeWindow* native = NativeOf(window);
-    if (main_ == &window)
+    if (main_ == &window) {
         main_ = nullptr;
-    if (!native)
+    }
+    if (!native) {
         return;
-    if (native->texture)
+    }
+    if (native->texture) {
         SDL_DestroyTexture(native->texture);
-    if (native->renderer)
+    }
+    if (native->renderer) {
         SDL_DestroyRenderer(native->renderer);
-    if (native->window)
+    }
+    if (native->window) {
         SDL_DestroyWindow(native->window);
+    }
     native->texture = nullptr;
     native->renderer = nullptr;
     native->window = nullptr;
-    if (native->instance)
+    if (native->instance) {
         native->instance->Release();
+    }
 }
 
 void SdlBackend::ShowWindow(Window& window, int command) {
     NativeWindow* native = NativeOf(window);
-    if (!native || !native->window)
+    if (!native || !native->window) {
         return;
+    }
     switch (command) {
         case SW_HIDE:
             SDL_HideWindow(native->window);
@@ -458,19 +485,22 @@ void SdlBackend::RaiseWindow(Window& window) {
         return;
     }
     NativeWindow* native = NativeOf(window);
-    if (!native || !native->window)
+    if (!native || !native->window) {
         return;
+    }
     // A window the player has just minimised stays down: only a restore brings it back.
-    if (window.minimized || (SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED))
+    if (window.minimized || (SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED)) {
         return;
+    }
     SDL_RaiseWindow(native->window);
 }
 
 POINT SdlBackend::ToOutputPixels(Window& window, int x, int y) {
     NativeWindow* native = NativeOf(window);
     int winW = 0, winH = 0, outW = 0, outH = 0;
-    if (sdl::RealWindowSize(native->window, &winW, &winH))
+    if (sdl::RealWindowSize(native->window, &winW, &winH)) {
         return POINT{x, y};  // the window system's events come in the window's own pixels
+    }
     SDL_GetWindowSize(native->window, &winW, &winH);
     OutputSize(*native, &outW, &outH);
     POINT p{x, y};
@@ -483,8 +513,9 @@ POINT SdlBackend::ToOutputPixels(Window& window, int x, int y) {
 
 void SdlBackend::Translate(const SDL_Event& event) {
     Window* window = main_;
-    if (!window)
+    if (!window) {
         return;
+    }
     NativeWindow* native = NativeOf(*window);
     auto post = [&](UINT message, WPARAM wParam, LPARAM lParam) {
         detail::PostFromBackend(window, message, wParam, lParam);
@@ -508,13 +539,15 @@ void SdlBackend::Translate(const SDL_Event& event) {
                     post(WM_ACTIVATE, WA_ACTIVE, 0);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (!(SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED))
+                    if (!(SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED)) {
                         post(WM_ACTIVATE, WA_INACTIVE, 0);
+                    }
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     window->minimized = true;
-                    if (window->minimizedHandler)
+                    if (window->minimizedHandler) {
                         window->minimizedHandler();
+                    }
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     if (window->minimized) {
@@ -538,14 +571,16 @@ void SdlBackend::Translate(const SDL_Event& event) {
             const SDL_Scancode code = event.key.keysym.scancode;
             // The desktop's own keys never reach the game, nor do their releases.
             if (down && sdl::IsFullScreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
-                if (!event.key.repeat)
+                if (!event.key.repeat) {
                     ToggleFullScreen(*native);
+                }
                 native->swallowedKeyDown[code] = true;
                 break;
             }
             if (down && sdl::IsScreenshotKey(event.key.keysym.sym)) {
-                if (!event.key.repeat)
+                if (!event.key.repeat) {
                     native->presenter->SaveScreenshot();
+                }
                 native->swallowedKeyDown[code] = true;
                 break;
             }
@@ -554,13 +589,16 @@ void SdlBackend::Translate(const SDL_Event& event) {
                 break;
             }
             const int vk = sdl::VirtualKeyOf(event.key.keysym.sym);
-            if (!vk)
+            if (!vk) {
                 break;
+            }
             LPARAM lParam = 1;
-            if (down && event.key.repeat)
-                lParam |= KF_REPEAT_BIT;
-            if (!down)
-                lParam |= KF_REPEAT_BIT | (LPARAM{1} << 31);
+            if (down && event.key.repeat) {
+                lParam |= kKeyRepeatBit;
+            }
+            if (!down) {
+                lParam |= kKeyRepeatBit | (LPARAM{1} << 31);
+            }
             post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), lParam);
             break;
         }
@@ -571,12 +609,14 @@ void SdlBackend::Translate(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT)
+            if (event.button.button == SDL_BUTTON_LEFT) {
                 post(WM_LBUTTONUP, 0, pointParam(event.button.x, event.button.y));
+            }
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.state & SDL_BUTTON_LMASK)
+            if (event.motion.state & SDL_BUTTON_LMASK) {
                 post(WM_MOUSEMOVE, 0, pointParam(event.motion.x, event.motion.y));
+            }
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
@@ -595,11 +635,12 @@ void SdlBackend::Translate(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP: {
             const int vk =
                 sdl::VirtualKeyOfButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
-            if (!vk)
+            if (!vk) {
                 break;
+            }
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
             post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
-                 down ? LPARAM{1} : (LPARAM{1} | KF_REPEAT_BIT | (LPARAM{1} << 31)));
+                 down ? LPARAM{1} : (LPARAM{1} | kKeyRepeatBit | (LPARAM{1} << 31)));
             break;
         }
         default:
@@ -609,8 +650,9 @@ void SdlBackend::Translate(const SDL_Event& event) {
 
 void SdlBackend::PumpEvents() {
     // SDL's events belong to the thread that opened the video subsystem.
-    if (!OnMainThread())
+    if (!OnMainThread()) {
         return;
+    }
     // One pump of the window system and the devices, then the queue drained without pumping again (each
     // SDL_PollEvent would pump once more).
     SDL_PumpEvents();
@@ -619,10 +661,11 @@ void SdlBackend::PumpEvents() {
     while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
         for (int i = 0; i < count; ++i) {
             // Cleared only when the wake itself is taken: a Wake that finds it set knows one is still queued.
-            if (events[i].type == WakeEventType())
+            if (events[i].type == WakeEventType()) {
                 wakePending_ = false;
-            else
+            } else {
                 Translate(events[i]);
+            }
         }
     }
     if (main_) {
@@ -644,8 +687,9 @@ void SdlBackend::WaitForEvents(int timeoutMs) {
 }
 
 void SdlBackend::Wake() {
-    if (!videoReady_ || wakePending_.exchange(true))
+    if (!videoReady_ || wakePending_.exchange(true)) {
         return;
+    }
     SDL_Event event{};
     event.type = WakeEventType();
     SDL_PushEvent(&event);
@@ -653,8 +697,9 @@ void SdlBackend::Wake() {
 
 POINT SdlBackend::CursorPos() {
     int x = 0, y = 0;
-    if (!videoReady_ || !main_)
+    if (!videoReady_ || !main_) {
         return POINT{};
+    }
     SDL_GetMouseState(&x, &y);
     return ToOutputPixels(*main_, x, y);
 }
@@ -664,8 +709,9 @@ int SdlBackend::ShowMessageBox(Window* owner, const std::wstring& text, const st
     const std::string t = Narrow(text), c = Narrow(caption);
     const Uint32 flags = (style & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* parent = nullptr;
-    if (owner && NativeOf(*owner))
+    if (owner && NativeOf(*owner)) {
         parent = NativeOf(*owner)->window;
+    }
     if (SDL_ShowSimpleMessageBox(flags, c.c_str(), t.c_str(), parent) != 0) {
         std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());  // no display to show it on
     }
@@ -674,10 +720,12 @@ int SdlBackend::ShowMessageBox(Window* owner, const std::wstring& text, const st
 
 Window* SdlBackend::FindOtherCopy(const std::wstring& className, const std::wstring& title) {
     const std::string name = Narrow(className);
-    if (main_ && main_->className == className)
+    if (main_ && main_->className == className) {
         return nullptr;  // the lock is ours
-    if (!SingleInstance::IsHeldElsewhere(name, FolderLock()))
+    }
+    if (!SingleInstance::IsHeldElsewhere(name, FolderLock())) {
         return nullptr;
+    }
     auto& remote = remotes_[className];
     if (!remote) {
         remote = std::make_unique<Window>();

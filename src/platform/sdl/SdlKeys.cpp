@@ -71,45 +71,58 @@ constexpr ButtonCode kButtons[] = {
 }  // namespace
 
 int VirtualKeyOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z)
+    if (key >= SDLK_a && key <= SDLK_z) {
         return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9)
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
         return '0' + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12)
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
         return VK_F1 + (key - SDLK_F1);
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
         return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
-    if (key == SDLK_KP_0)
+    }
+    if (key == SDLK_KP_0) {
         return VK_NUMPAD0;
+    }
     for (const KeyCode& entry : kKeys) {
-        if (entry.key == key)
+        if (entry.key == key) {
             return entry.vk;
+        }
     }
     return 0;
 }
 
 SDL_Keycode KeycodeOf(int vk) {
-    if (vk >= 'A' && vk <= 'Z')
+    if (vk >= 'A' && vk <= 'Z') {
         return SDLK_a + (vk - 'A');
-    if (vk >= '0' && vk <= '9')
+    }
+    if (vk >= '0' && vk <= '9') {
         return SDLK_0 + (vk - '0');
-    if (vk >= VK_F1 && vk <= VK_F12)
+    }
+    if (vk >= VK_F1 && vk <= VK_F12) {
         return SDLK_F1 + (vk - VK_F1);
-    if (vk == VK_NUMPAD0)
+    }
+    if (vk == VK_NUMPAD0) {
         return SDLK_KP_0;
-    if (vk > VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+    }
+    if (vk > VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
         return SDLK_KP_1 + (vk - VK_NUMPAD0 - 1);
+    }
     for (const KeyCode& entry : kKeys) {
-        if (entry.vk == vk)
+        if (entry.vk == vk) {
             return entry.key;
+        }
     }
     return SDLK_UNKNOWN;
 }
 
 int VirtualKeyOfButton(SDL_GameControllerButton button) {
     for (const ButtonCode& entry : kButtons) {
-        if (entry.button == button)
+        if (entry.button == button) {
             return entry.vk;
+        }
     }
     return 0;
 }

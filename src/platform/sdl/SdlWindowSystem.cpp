@@ -17,8 +17,9 @@ namespace {
 bool X11Of(SDL_Window* window, Display** display, ::Window* x11Window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return false;
+    }
     *display = info.info.x11.display;
     *x11Window = info.info.x11.window;
     return *display != nullptr && *x11Window != 0;
@@ -49,12 +50,14 @@ bool WindowManagerRunning(SDL_Window* window) {
 #if KAVROK_HAVE_X11
     Display* display = nullptr;
     ::Window x11Window = 0;
-    if (!X11Of(window, &display, &x11Window))
+    if (!X11Of(window, &display, &x11Window)) {
         return true;
+    }
     // A window manager that follows the desktop conventions names its own window on the root window.
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None)
+    if (check == None) {
         return false;
+    }
     Atom type = None;
     int format = 0;
     unsigned long count = 0, remaining = 0;
@@ -62,8 +65,9 @@ bool WindowManagerRunning(SDL_Window* window) {
     const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
                                           &type, &format, &count, &remaining, &data);
     const bool named = status == Success && type == XA_WINDOW && format == 32 && count == 1;
-    if (data)
+    if (data) {
         XFree(data);
+    }
     return named;
 #else
     (void)window;

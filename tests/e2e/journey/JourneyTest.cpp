@@ -31,8 +31,13 @@
 #include "menus/SiblingPage.h"
 #include "physics/Camera.h"
 #include "platform/Paths.h"
+#include "support/GameData.h"
 
 namespace fs = std::filesystem;
+
+// Without the generated data there is nothing to test here.
+testing::Environment* const kNeedsData =
+    testing::AddGlobalTestEnvironment(new support::NeedsGameData(platform::ExecutableFolder()));
 
 namespace {
 

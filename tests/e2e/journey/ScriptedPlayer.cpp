@@ -27,14 +27,7 @@ ScriptedPlayer::ScriptedPlayer(const std::string& soundFile) {
     platform::SeedRandom(20261218);
     soundManager.UseWaveFile(soundFile);
 
-    FrameConfig config;
-    config.instance = platform::GetInstanceHandle();
-    config.title = L"Kavrok";
-    config.framesPerSecond = GameApplication::kIntroFramesPerSecond;
-    config.displayOpenFlags = 2;
-    config.displayMode = settings.right_handed ? DISPLAY_MODE_RIGHT_HAND : DISPLAY_MODE_LEFT_HAND;
-    config.iconId = 101;
-    app = std::make_unique<GameApplication>(config);
+    app = std::make_unique<GameApplication>(GameApplication::StartUpConfig());
     loopEnded = false;
     loop = std::thread([this] {
         result = app->Run();
