@@ -14,6 +14,11 @@ fail() {
   exit 1
 }
 mkdir -m 700 "$work/runtime"
+# A copy of the game folder of its own: main.cfg.lock beside the program marks a running copy, and a copy
+# running from the build's game folder (another test's, the developer's) would make these starts hand over
+# to it and end with status 0.
+cp -r "$(dirname "$kavrok")" "$work/game"
+kavrok="$work/game/$(basename "$kavrok")"
 
 # start ENV...: the game from its folder with the environment changed as given; a minute at most.
 start() {

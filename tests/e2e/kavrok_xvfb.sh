@@ -29,10 +29,12 @@ fail() {
   exit 1
 }
 
-# A display number of its own, and a runtime folder of its own, so that a copy the developer is running does
-# not take this start for a second copy; the game folder's own copy of the program, as a player starts it.
+# A display number of its own, and a copy of the game folder of its own: main.cfg.lock beside the program
+# marks a running copy, so a copy the developer or another test is running from the build's game folder
+# would make this start hand over to it and end.
 xvfb_start "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-(cd "$(dirname "$kavrok")" && exec "./$(basename "$kavrok")") >"$work/kavrok.log" 2>&1 &
+cp -r "$(dirname "$kavrok")" "$work/game"
+(cd "$work/game" && exec "./$(basename "$kavrok")") >"$work/kavrok.log" 2>&1 &
 kavrok_pid=$!
 
 for _ in $(seq 600); do
