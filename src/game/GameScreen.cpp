@@ -1,6 +1,7 @@
 #include "game/GameScreen.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <optional>
 
 #include "drawkit/CGapiSurface.h"
@@ -35,11 +36,16 @@ std::optional<GameScreen::ReplayKeys> ReplayKeysOf(int key) {
     }
 }
 
-// The replay bar: a shaded groove along the bottom edge, filled from the left up to where the replay stands.
-constexpr COLORREF kBarFill = 0x1E96F5;   // orange, as the rider's suit
-constexpr COLORREF kBarLight = 0x8CCDFF;  // its lit top row
-constexpr COLORREF kBarLabel = 0xFFFFFF;
-constexpr DWORD kGrooveOpacity = 150;
+// The replay bar, in the colours of the replay icon's plate: a shaded groove along the bottom edge, filled
+// from the left up to where the replay stands, with a light tip; the speed or "paused" on a small plate
+// above its right end.
+constexpr COLORREF kPlate = 0x220D17;
+constexpr COLORREF kBarFill = 0x3E4BFF;   // the icon's red dot
+constexpr COLORREF kBarLight = 0x8A8FFF;  // its lit top row
+constexpr COLORREF kCream = 0xDCF3FF;     // the icon's letters
+constexpr DWORD kGrooveOpacity = 190;
+constexpr LONG kLabelHeight = 13;
+constexpr LONG kLabelCharWidth = 6;
 
 }  // namespace
 
@@ -240,7 +246,7 @@ void GameScreen::DrawReplayBar(CGapiSurface& backBuffer) {
     const RECT groove{0, top, kWidth, kBottom};
     GapiBltEffects shade;
     shade.opacity = kGrooveOpacity;
-    backBuffer.FillRect(&groove, 0, FILLRECT_OPACITY, &shade);
+    backBuffer.FillRect(&groove, kPlate, FILLRECT_OPACITY, &shade);
     const std::int32_t length = replayLength;
     if (length > 0) {
         const std::int64_t done = std::clamp<std::int32_t>(world.rideSteps, 0, length);
@@ -248,8 +254,10 @@ void GameScreen::DrawReplayBar(CGapiSurface& backBuffer) {
         if (edge > 0) {
             const RECT lit{0, top, edge, top + 1};
             const RECT fill{0, top + 1, edge, kBottom};
+            const RECT tip{std::max<LONG>(edge - 2, 0), top, edge, kBottom};
             backBuffer.FillRect(&lit, kBarLight, 0, nullptr);
             backBuffer.FillRect(&fill, kBarFill, 0, nullptr);
+            backBuffer.FillRect(&tip, kCream, 0, nullptr);
         }
     }
     const wchar_t* label = nullptr;
@@ -259,9 +267,17 @@ void GameScreen::DrawReplayBar(CGapiSurface& backBuffer) {
         constexpr const wchar_t* kSpeedLabels[] = {L"1/4x", L"1/2x", nullptr, L"2x", L"4x"};
         label = kSpeedLabels[static_cast<std::size_t>(replaySpeed.load())];
     }
-    if (label != nullptr) {
-        backBuffer.DrawTextW(kWidth - 5, top - 13, label, kBarLabel, TEXT_ALIGN_RIGHT);
+    if (label == nullptr) {
+        return;
     }
+    // A plate with its top left corner cut, as the icon's plate is rounded.
+    const LONG plateWidth = static_cast<LONG>(std::wcslen(label)) * kLabelCharWidth + 8;
+    const LONG plateTop = top - kLabelHeight - 1;
+    const RECT plate{kWidth - plateWidth, plateTop + 1, kWidth, top};
+    const RECT plateTopRow{kWidth - plateWidth + 1, plateTop, kWidth, plateTop + 1};
+    backBuffer.FillRect(&plate, kPlate, 0, nullptr);
+    backBuffer.FillRect(&plateTopRow, kPlate, 0, nullptr);
+    backBuffer.DrawTextW(kWidth - 4, plateTop + 2, label, kCream, TEXT_ALIGN_RIGHT);
 }
 
 void GameScreen::TakeRideTime() {

@@ -83,7 +83,7 @@ class GameScreen : public Screen, public EventListener {
     // The longest replay measured for its bar and its jumps: an hour.
     static constexpr std::int32_t kMaxMeasuredSteps = 3600 * kStepsPerSecond;
     // The bar along the bottom edge that shows where a watched replay stands.
-    static constexpr LONG kBarHeight = 3;
+    static constexpr LONG kBarHeight = 4;
 
     // What a watched replay is doing, for the frame thread and for tests between frames.
     bool Watching() const { return watching; }

@@ -335,17 +335,22 @@ TEST_F(ReplayControlsTest, TheBarShowsWhereTheReplayStandsAndARideRiddenHasNone)
     const Picture& same = riddenAt(screen.world.rideSteps);
     EXPECT_TRUE(Rows(watched, kIconRows, kBarTop) == Rows(same, kIconRows, kBarTop));
     EXPECT_NE(Rows(watched, kBarTop, 240), Rows(same, kBarTop, 240));
-    // The bar: the played part in one colour along each of its rows, the rest the ride's picture darkened.
+    // The bar: the played part in one colour along each of its rows up to its tip, two columns of another,
+    // the rest the ride's
+    // picture darkened towards the dark blue of the replay icon's plate.
     for (int y = kBarTop; y < 240; ++y) {
-        for (int x = 1; x < edge; ++x) {
+        for (int x = 1; x < edge - 2; ++x) {
             ASSERT_EQ(watched[y * 320 + x], watched[y * 320]) << "row " << y << " at " << x;
         }
+        EXPECT_NE(watched[y * 320 + edge - 2], watched[y * 320]) << "the tip";
+        EXPECT_EQ(watched[y * 320 + edge - 1], watched[y * 320 + edge - 2]) << "the tip";
         EXPECT_NE(watched[y * 320 + edge - 1], watched[y * 320 + edge]) << "the played part ends at " << edge;
         for (int x = edge; x < 320; ++x) {
             const std::uint16_t ride = same[y * 320 + x];
             const std::uint16_t bar = watched[y * 320 + x];
-            ASSERT_TRUE((bar >> 11) <= (ride >> 11) && ((bar >> 5) & 0x3F) <= ((ride >> 5) & 0x3F) &&
-                        (bar & 0x1F) <= (ride & 0x1F))
+            const int red = bar >> 11;
+            const int green = (bar >> 5) & 0x3F;
+            ASSERT_TRUE(red <= std::max(ride >> 11, 3) && green <= std::max((ride >> 5) & 0x3F, 4))
                 << "the groove shades the ride's picture at " << x << ", " << y;
         }
     }
