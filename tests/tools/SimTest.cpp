@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -36,6 +40,8 @@
 #include "support/OwnFiles.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -627,6 +633,75 @@ TEST_F(SimVideoTest, BadArgumentsAndPathsFailWithoutLeavingFiles) {
     for (const fs::directory_entry& entry : fs::directory_iterator(Folder())) {
         EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
     }
+}
+
+// Stopped while it films (Ctrl-C reaches the whole process group, a kill only the simulator): a failure
+// status, and neither the video, its unfinished file nor the temporary pictures and sound are left.
+TEST_F(SimVideoTest, InterruptedFilmingLeavesNothingBehind) {
+    const fs::path temporary = Folder() / "temporary";
+    fs::create_directories(temporary);
+    const fs::path video = Folder() / "stopped.mp4";
+    // 400 frames (20 s of ride) of a longer replay: a tenth is 40 frames, and the filming goes on long
+    // after it.
+    const fs::path controls = Folder() / "long.replay";
+    WriteControls(controls, {{30, 1}, {0xFFFF, 1}, {0xFFFF, 0}});
+
+    int errors[2];
+    ASSERT_EQ(::pipe(errors), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0) {
+            environment.emplace_back(*e);
+        }
+    }
+    environment.push_back("TMPDIR=" + temporary.string());
+    std::vector<char*> envp;
+    for (std::string& e : environment) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments = {KAVROK_SIM_PATH, "--track",         "1",
+                                          "--replay",      controls.string(), "--max-frames",
+                                          "400",           "--video",         video.string()};
+    std::vector<char*> argv;
+    for (std::string& a : arguments) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errors[1]);
+
+    // Waits for the first tenth, then stops the simulator.
+    std::string said;
+    char buffer[4096];
+    bool stopped = false;
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(n));
+        if (!stopped && said.find("kavrok-sim: 10 %") != std::string::npos) {
+            ::kill(pid, SIGTERM);
+            stopped = true;
+        }
+    }
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(stopped) << said;
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("interrupted"), std::string::npos) << said;
+    EXPECT_EQ(said.find("kavrok-sim: 20 %"), std::string::npos) << "it stopped at once: " << said;
+    EXPECT_FALSE(fs::exists(video));
+    for (const fs::directory_entry& entry : fs::directory_iterator(Folder())) {
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    }
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the temporary pictures and sound are gone";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "RideVideo.h"
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -22,6 +25,35 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Ctrl-C or a kill while filming: the frame in hand is the last, and the unfinished files go.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+// Catches the two signals for as long as it lives.
+class InterruptCatcher {
+  public:
+    InterruptCatcher() {
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInt);
+        sigaction(SIGTERM, &action, &previousTerm);
+    }
+    ~InterruptCatcher() {
+        sigaction(SIGINT, &previousInt, nullptr);
+        sigaction(SIGTERM, &previousTerm, nullptr);
+    }
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+  private:
+    struct sigaction previousInt {};
+    struct sigaction previousTerm {};
+};
 
 FilmResult Failure(std::string error, bool badInput) {
     FilmResult result;
@@ -88,6 +120,7 @@ FilmResult FilmRide(const SimOptions& options, std::int64_t frames) {
     }
 
     gravity = options.gravity;
+    const InterruptCatcher catcher;
     CGapiSurface backBuffer;
     backBuffer.CreateSurface(0, platform::kScreenWidth, platform::kScreenHeight);
     Replay recorder(options.replayFile);
@@ -98,7 +131,7 @@ FilmResult FilmRide(const SimOptions& options, std::int64_t frames) {
         screen.RequestRide(&*record, options.mode, true);
         screen.Enter();
         TerminalProgress progress(stderr, frames);
-        while (result.frames < frames && !errorReporter.HasError()) {
+        while (result.frames < frames && !errorReporter.HasError() && interrupted == 0) {
             screen.Frame(backBuffer, 0);
             soundManager.Update();
             if (!encoder.AddFrame(backBuffer.PixelAt(0, 0), backBuffer.YPitch(), &error) ||
@@ -114,6 +147,9 @@ FilmResult FilmRide(const SimOptions& options, std::int64_t frames) {
     soundManager.Shutdown();
     if (errorReporter.HasError()) {
         return Failure(ReportedError(), false);
+    }
+    if (interrupted != 0) {
+        return Failure("interrupted: no video was made", false);
     }
     if (result.frames < frames) {
         return Failure(error, false);
