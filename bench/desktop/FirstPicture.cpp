@@ -1,10 +1,11 @@
 // Watches the screen of an X server for a program's first pictures, the same way for any program (the game,
 // the floor, a peer game drawing with OpenGL): it polls the pixels of the first top-level window whose title
-// is the one given, a few milliseconds apart, and prints two wall-clock times in microseconds,
+// begins with the one given, or whose class is it (X-Moto 0.6 titles its window with its version alone), a
+// few milliseconds apart, and prints two wall-clock times in microseconds,
 //   "first ANY FILLED"
-// (or begins with it: a peer may add its version) when the window first showed a pixel that is not black, and when at least FILL_PERCENT of its pixels were
-// not black (a small loading icon against a screen filled by a picture). Exits 1 after TIMEOUT_MS without
-// a filled picture (printing 0 for what it did not see).
+// (or begins with it: a peer may add its version) when the window first showed a pixel that is not black, and
+// when at least FILL_PERCENT of its pixels were not black (a small loading icon against a screen filled by a
+// picture). Exits 1 after TIMEOUT_MS without a filled picture (printing 0 for what it did not see).
 //   kavrok_first_picture TITLE FILL_PERCENT TIMEOUT_MS
 
 #include <X11/Xlib.h>
@@ -39,6 +40,13 @@ Window FindWindow(Display* display, Window root, const std::string& title, int d
             if (std::string(name).rfind(title, 0) == 0)
                 found = children[i];
             XFree(name);
+        }
+        XClassHint hint{};
+        if (!found && XGetClassHint(display, children[i], &hint)) {
+            if ((hint.res_name && title == hint.res_name) || (hint.res_class && title == hint.res_class))
+                found = children[i];
+            XFree(hint.res_name);
+            XFree(hint.res_class);
         }
         if (!found && depth > 0)
             found = FindWindow(display, children[i], title, depth - 1);
@@ -76,7 +84,8 @@ int main(int argc, char** argv) {
             window = FindWindow(display, root, title, 2);
         XWindowAttributes attributes{};
         XImage* image = nullptr;
-        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+        if (window && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable)
             image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
         const std::int64_t now = WallMicros();

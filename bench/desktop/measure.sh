@@ -67,7 +67,7 @@ done
 peer_home="$work/peer-home"
 mkdir -p "$peer_home"
 peer_args=(-res 960x720 -win --nowww --nosound --noLog -p bench --configpath "$peer_home")
-peer_title=X-Moto
+peer_title=xmoto  # its window's class: X-Moto 0.6 titles the window with its version alone
 
 tck=$(getconf CLK_TCK)
 cpu_ticks() {  # utime + stime of every thread of a process, in clock ticks
@@ -95,7 +95,8 @@ start() {
   app_pid=$!
   window=
   for _ in $(seq 400); do
-    window=$(xdotool search --name "^$title" 2>/dev/null | head -n1) && [[ -n "$window" ]] && break
+    window=$({ xdotool search --name "^$title" || xdotool search --class "^$title\$"; } 2>/dev/null | head -n1) &&
+      [[ -n "$window" ]] && break
     kill -0 "$app_pid" 2>/dev/null || { echo "measure.sh: $title ended early"; tail "$work/app.log"; exit 1; }
     sleep 0.05
   done
