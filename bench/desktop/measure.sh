@@ -111,7 +111,10 @@ first_times() {
   first_filled_ms=$(((${filled:-0} > 0 ? filled - start_us : 0) / 1000))
 }
 stop() {
-  [[ -n "$watch_pid" ]] && kill "$watch_pid" 2>/dev/null && wait "$watch_pid" 2>/dev/null
+  if [[ -n "$watch_pid" ]]; then
+    kill "$watch_pid" 2>/dev/null || true
+    wait "$watch_pid" 2>/dev/null || true  # a watcher that saw its pictures has ended already
+  fi
   watch_pid=
   kill -TERM "$app_pid"
   for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -129,7 +132,7 @@ range() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } EN
 results=()
 shot() {
   if [[ -n "$shots" && -n "$window" ]] && command -v import >/dev/null; then
-    import -window "$window" "$shots/$(echo "$1" | tr -c 'a-z0-9\n' '_' | cut -c1-40).png" 2>/dev/null || true
+    timeout 10 import -window "$window" "$shots/$(echo "$1" | tr -c 'a-z0-9\n' '_' | cut -c1-40).png" 2>/dev/null || true
   fi
 }
 measure() {
