@@ -22,7 +22,8 @@ class HandOver {
     void Amend(Change change) {
         std::lock_guard hold(mutex_);
         if (!value_) {
-            value_.emplace();
+            value_ =
+                T{};  // not emplace(): clang cannot default-construct a class nested in one not yet complete
         }
         change(*value_);
     }
