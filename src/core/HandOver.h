@@ -22,8 +22,8 @@ class HandOver {
     void Amend(Change change) {
         std::lock_guard hold(mutex_);
         if (!value_) {
-            value_ =
-                T{};  // not emplace(): clang cannot default-construct a class nested in one not yet complete
+            // Not emplace(): clang's tools cannot default-construct a class nested in one still being read.
+            value_ = T{};
         }
         change(*value_);
     }
