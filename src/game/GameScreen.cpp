@@ -12,8 +12,8 @@
 namespace {
 
 // What a key does to a watched replay, or nothing.
-std::optional<GameScreen::ReplayKeys> ReplayKeysOf(int key) {
-    GameScreen::ReplayKeys keys;
+std::optional<ReplayKeys> ReplayKeysOf(int key) {
+    ReplayKeys keys;
     switch (key) {
         case VK_SPACE:
         case 'Z':
