@@ -10,6 +10,7 @@
 #include "core/EventListener.h"
 #include "core/EventSource.h"
 #include "core/HandOver.h"
+#include "game/BloodStains.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
 #include "game/RideRecords.h"
@@ -142,5 +143,6 @@ class GameScreen : public Screen, public EventListener {
     Camera startCamera;        // the view as the replay began
     Camera shownCamera;        // the view the last frame was drawn with
     SilentRideSounds silence;  // for a replay ridden again without being heard
+    BloodStains stains;        // the watched replay's blood on the track
     bool riding = false;       // a ride was begun since the screen was entered
 };
