@@ -8,6 +8,7 @@
 #include "core/HandOver.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
+#include "game/GhostRide.h"
 #include "game/RideRecords.h"
 #include "physics/Track.h"
 #include "toolkit/SpriteFrame.h"
@@ -16,6 +17,8 @@ class TrackRecord;
 
 class GameScreen : public Screen, public EventListener {
   public:
+    static constexpr int kGhostKey = 'G';  // the gamepad's Y gives it too
+
     GameScreen();
     ~GameScreen() override;
 
@@ -24,7 +27,8 @@ class GameScreen : public Screen, public EventListener {
     void Frame(CGapiSurface& backBuffer, DWORD flags) override;
     void StylusDown(int x, int y) override;
     void StylusUp(int x, int y) override;
-    // The in-game menu's keys (the hud's); the ride's own controls reach it through the input state.
+    // The in-game menu's keys (the hud's), and G, which turns the ghosts off and on unless it steers the
+    // ride; the ride's own controls reach it through the input state.
     void KeyDown(int key) override;
     virtual bool RideVerdict();
 
@@ -63,6 +67,7 @@ class GameScreen : public Screen, public EventListener {
     GameWorld world;
     GameHud hud;
     RideRecords records;  // the best times, kept beside the settings
+    GhostRide ghost;      // the track's best ride beside the player's, when it has one and it is ridden
     SpriteFrame replayIcon;
     HandOver<RideRequest> rideRequest;
 
@@ -78,8 +83,13 @@ class GameScreen : public Screen, public EventListener {
         HRESULT FreeImage(TiledSurface& layer, const wchar_t* label) override;
     };
 
-    // Takes the time of the ride that is ending into lastRide, and into the records when it is a best.
+    // Takes the time of the ride that is ending into lastRide, and into the records (with its ghost) when
+    // it is a best.
     void TakeRideTime();
+    // The ghost of the track's best ride, for a ride ridden.
+    void BeginGhost();
+    // One step of the ride, and the ghost's step with it.
+    void StepRide();
 
     TrackImages trackImages;
     // The ride begun last: its track, its mode, and whether it is a replay watched.
@@ -87,5 +97,6 @@ class GameScreen : public Screen, public EventListener {
     int rideMode = -1;
     std::atomic<bool> watching{false};
     RideTimes lastRide;
-    bool riding = false;  // a ride was begun since the screen was entered
+    bool riding = false;      // a ride was begun since the screen was entered
+    bool ghostsShown = true;  // the records' choice, read at each ride's beginning
 };

@@ -44,6 +44,7 @@ void GameWorld::BeginRide(int mode, bool playback) {
     fadeLevel = 0;
     rideSteps = 0;
     finishSteps = kNotFinished;
+    attempts = 0;
     StartEngine();
     PlaceAt(track->StartX());
 }
@@ -53,8 +54,12 @@ void GameWorld::EndRide() {
     recorder->Close();
 }
 
+BikeTuning GameWorld::PlacementTuning() const {
+    return settings.Tuning();
+}
+
 void GameWorld::PlaceAt(int x) {
-    tuning = settings.Tuning();
+    tuning = PlacementTuning();
     ResetModel(x);
     owedSettling.push_back(kSettlingSteps);
     if (owedSettling.size() == 1) {
@@ -97,6 +102,7 @@ void GameWorld::RestartAttempt() {
     if (limitedRetries) {
         hud->retries = hud->retries - 1;
     }
+    ++attempts;
     recorder->MarkRestart();
     SetPaused(false);
     StartEngine();
@@ -167,6 +173,7 @@ void GameWorld::StepOnce(bool force) {
         recorder->End();
     } else {
         soundSink->Horn();
+        ++attempts;
         recorder->MarkRestart();
         hud->retries = hud->retries - 1;
         hud->ResetCrashCount();

@@ -90,7 +90,8 @@ void RideRenderer::DrawPart(CGapiSurface& picture, Part part, Vector2 position, 
     picture.Blt(&dest, &image, nullptr, BLT_KEYSRC | BLT_ROTATE, &fx);
 }
 
-void RideRenderer::PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiSurface& backBuffer) {
+void RideRenderer::PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiSurface& backBuffer,
+                                DWORD opacity) {
     const LONG sx = Placed(std::int64_t{camera.ToScreenX(reference)} - kHalf);
     const LONG sy = Placed(std::int64_t{camera.ToScreenY(reference)} - kHalf);
     RECT source{0, 0, kPictureSize, kPictureSize};
@@ -110,10 +111,16 @@ void RideRenderer::PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiS
         return;  // wholly off the screen
     }
     RECT dest{sx + source.left, sy + source.top, sx + source.right, sy + source.bottom};
-    backBuffer.Blt(&dest, &picture, &source, BLT_KEYSRC, nullptr);
+    if (opacity >= 255) {
+        backBuffer.Blt(&dest, &picture, &source, BLT_KEYSRC, nullptr);
+        return;
+    }
+    GapiBltEffects fx{};
+    fx.opacity = opacity;
+    backBuffer.Blt(&dest, &picture, &source, BLT_KEYSRC | BLT_OPACITY, &fx);
 }
 
-void RideRenderer::DrawBikeAndRider(const BikeModel& m, CGapiSurface& backBuffer) {
+void RideRenderer::DrawBikeAndRider(const BikeModel& m, CGapiSurface& backBuffer, DWORD opacity) {
     GapiBltEffects clear{};
     clear.color = GAPI_COLORKEY;
     bikePicture.Blt(nullptr, nullptr, nullptr, BLT_COLORFILL, &clear);
@@ -142,6 +149,6 @@ void RideRenderer::DrawBikeAndRider(const BikeModel& m, CGapiSurface& backBuffer
              PartAngle(head - m.handPoint.position, 13000));
 
     // The rider covers the bike.
-    PlacePicture(bikePicture, bikeRef, backBuffer);
-    PlacePicture(riderPicture, hip, backBuffer);
+    PlacePicture(bikePicture, bikeRef, backBuffer, opacity);
+    PlacePicture(riderPicture, hip, backBuffer, opacity);
 }

@@ -37,8 +37,9 @@ class RideRenderer {
     void FreeImages();
     // The two 120 x 120 pictures the parts are composed into; creation failures are reported.
     void CreatePictures();
-    // Redraws both pictures from the model and puts them on the back buffer at the camera's offset.
-    void DrawBikeAndRider(const BikeModel& model, CGapiSurface& backBuffer);
+    // Redraws both pictures from the model and puts them on the back buffer at the camera's offset, blended
+    // at opacity (0 to 255) when it is below 255.
+    void DrawBikeAndRider(const BikeModel& model, CGapiSurface& backBuffer, DWORD opacity = 255);
 
     // The rotation word of a blit: hundredths of a degree as an unsigned value. A value that does not
     // fit (a wheel turned backwards) is reduced to the same rotation in 0 to 35999.
@@ -53,5 +54,5 @@ class RideRenderer {
 
   private:
     void DrawPart(CGapiSurface& picture, Part part, Vector2 position, Vector2 reference, DWORD angle);
-    void PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiSurface& backBuffer);
+    void PlacePicture(CGapiSurface& picture, Vector2 reference, CGapiSurface& backBuffer, DWORD opacity);
 };

@@ -115,6 +115,17 @@ TEST_F(RideRendererTest, PartsSitWhereTheModelsPointsAre) {
     EXPECT_EQ(Pixel(backBuffer, 2, 200), 0xF8FCF8u) << "transparent parts leave the screen as it was";
 }
 
+TEST_F(RideRendererTest, BelowFullOpacityTheBikeAndRiderAreBlendedWithWhatIsBehind) {
+    world.renderer.DrawBikeAndRider(world, backBuffer, 120);
+    const Vector2 rear = world.rearWheel.position;
+    const COLORREF wheel = Pixel(backBuffer, camera.ToScreenX(rear), camera.ToScreenY(rear));
+    // The rear wheel's green over white: green stays, red and blue come down to about 248 * 135 / 255.
+    EXPECT_EQ((wheel >> 8) & 0xFF, 0xFCu);
+    EXPECT_NEAR(wheel & 0xFF, 131, 8);
+    EXPECT_NEAR((wheel >> 16) & 0xFF, 131, 8);
+    EXPECT_EQ(Pixel(backBuffer, 2, 200), 0xF8FCF8u) << "transparent parts leave the screen as it was";
+}
+
 TEST_F(RideRendererTest, CameraKeepsTheHip80PixelsLeftOfTheCentre) {
     world.PlaceAt(400);
     world.FollowCamera();
