@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -244,21 +245,32 @@ void BM_RideFrameBesideGhost(benchmark::State& state) {
     CGapiSurface backBuffer;
     backBuffer.CreateSurface(0, 320, 240);
     std::int64_t ghostFrames = 0;
+    // The ghost's own share, timed inside the frame: noise from other programs falls on both sides alike.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ghostTime{};
+    Clock::duration ghostStepTime{};
+    Clock::duration frameTime{};
     for (auto _ : state) {
+        const Clock::time_point frameStart = Clock::now();
         for (int i = 0; i < 2; ++i) {
             const std::int32_t steps = world.rideSteps;
             world.Step(false);
             if (world.rideSteps != steps) {
+                const Clock::time_point start = Clock::now();
                 ghost.Step();
+                ghostStepTime += Clock::now() - start;
             }
         }
         track.Draw(backBuffer);
         ghostFrames += ghost.Opacity() > 0 ? 1 : 0;
+        const Clock::time_point drawStart = Clock::now();
         ghost.Draw(world.renderer, backBuffer);
+        ghostTime += Clock::now() - drawStart;
         world.Draw(backBuffer);
         world.FollowCamera();
         hud.Draw(backBuffer);
         benchmark::ClobberMemory();
+        frameTime += Clock::now() - frameStart;
         if (world.finished || world.crashed) {
             world.EndRide();
             world.BeginRide(-1, false);
@@ -268,8 +280,15 @@ void BM_RideFrameBesideGhost(benchmark::State& state) {
     inputState.KeyUp(0x26);
     ghost.End();
     world.EndRide();
-    state.counters["ghost_drawn"] =
-        static_cast<double>(ghostFrames) / static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["ghost_drawn"] = static_cast<double>(ghostFrames) / iterations;
+    // What the ghost adds to a frame without it, in per cent.
+    const double steps = std::chrono::duration<double>(ghostStepTime).count();
+    const double ghostShare = std::chrono::duration<double>(ghostTime).count() + steps;
+    const double rest = std::chrono::duration<double>(frameTime).count() - ghostShare;
+    state.counters["ghost_percent"] = rest > 0.0 ? 100.0 * ghostShare / rest : 0.0;
+    state.counters["ghost_us"] = 1e6 * ghostShare / iterations;
+    state.counters["ghost_steps_us"] = 1e6 * steps / iterations;
 }
 BENCHMARK(BM_RideFrameBesideGhost)->ArgName("ghost")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -312,3 +331,32 @@ void BM_SimulatorSteps(benchmark::State& state) {
 BENCHMARK(BM_SimulatorSteps)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+namespace {
+void BM_TmpGhostDraw(benchmark::State& state) {
+    Track track;
+    const std::vector<std::uint16_t> mask = MaskPixels();
+    track.Build(mask.data(), kWidth, kHeight, kWidth * 2);
+    camera.worldWidth = kWidth;
+    camera.worldHeight = kHeight;
+    GameHud hud;
+    SilentRideSounds silence;
+    GameWorld world(&track, &hud);
+    world.UseSounds(silence);
+    Replay recorder("/dev/null");
+    world.UseReplay(recorder);
+    MakeRidePictures(world, hud);
+    world.BeginRide(-1, false);
+    world.FollowCamera();
+    CGapiSurface backBuffer;
+    backBuffer.CreateSurface(0, 320, 240);
+    const int mode = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (mode == 0) world.renderer.DrawBikeAndRider(world, backBuffer);
+        if (mode == 1) world.renderer.DrawGhost(world, backBuffer, 120);
+        if (mode == 2) world.renderer.DrawBikeAndRider(world, backBuffer, 120);
+        benchmark::ClobberMemory();
+    }
+    world.EndRide();
+}
+BENCHMARK(BM_TmpGhostDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+}

@@ -74,6 +74,6 @@ DWORD GhostRide::Opacity() const {
 void GhostRide::Draw(RideRenderer& renderer, CGapiSurface& backBuffer) {
     const DWORD opacity = Opacity();
     if (opacity > 0) {
-        renderer.DrawBikeAndRider(world, backBuffer, opacity);
+        renderer.DrawGhost(world, backBuffer, opacity);
     }
 }
