@@ -292,6 +292,39 @@ void BM_RideFrameBesideGhost(benchmark::State& state) {
 }
 BENCHMARK(BM_RideFrameBesideGhost)->ArgName("ghost")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The bike and rider of a standing ride drawn into the back buffer: as the player's (mode 0: every part
+// turned exactly, two pictures placed) and as a ghost's (mode 1: parts turned once and kept, one picture
+// blended).
+void BM_BikeAndRiderDrawing(benchmark::State& state) {
+    Track track;
+    const std::vector<std::uint16_t> mask = MaskPixels();
+    track.Build(mask.data(), kWidth, kHeight, kWidth * 2);
+    camera.worldWidth = kWidth;
+    camera.worldHeight = kHeight;
+    GameHud hud;
+    SilentRideSounds silence;
+    GameWorld world(&track, &hud);
+    world.UseSounds(silence);
+    Replay recorder("/dev/null");
+    world.UseReplay(recorder);
+    MakeRidePictures(world, hud);
+    world.BeginRide(-1, false);
+    world.FollowCamera();
+    CGapiSurface backBuffer;
+    backBuffer.CreateSurface(0, 320, 240);
+    const bool ghost = state.range(0) != 0;
+    for (auto _ : state) {
+        if (ghost) {
+            world.renderer.DrawGhost(world, backBuffer, GhostRide::kOpacity);
+        } else {
+            world.renderer.DrawBikeAndRider(world, backBuffer);
+        }
+        benchmark::ClobberMemory();
+    }
+    world.EndRide();
+}
+BENCHMARK(BM_BikeAndRiderDrawing)->ArgName("ghost")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A long ride with the throttle held from the first frame on, through the simulator's own frame loop.
 void BM_SimulatorSteps(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / ("kavrok-bench-" + std::to_string(::getpid()));
@@ -331,32 +364,3 @@ void BM_SimulatorSteps(benchmark::State& state) {
 BENCHMARK(BM_SimulatorSteps)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-namespace {
-void BM_TmpGhostDraw(benchmark::State& state) {
-    Track track;
-    const std::vector<std::uint16_t> mask = MaskPixels();
-    track.Build(mask.data(), kWidth, kHeight, kWidth * 2);
-    camera.worldWidth = kWidth;
-    camera.worldHeight = kHeight;
-    GameHud hud;
-    SilentRideSounds silence;
-    GameWorld world(&track, &hud);
-    world.UseSounds(silence);
-    Replay recorder("/dev/null");
-    world.UseReplay(recorder);
-    MakeRidePictures(world, hud);
-    world.BeginRide(-1, false);
-    world.FollowCamera();
-    CGapiSurface backBuffer;
-    backBuffer.CreateSurface(0, 320, 240);
-    const int mode = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        if (mode == 0) world.renderer.DrawBikeAndRider(world, backBuffer);
-        if (mode == 1) world.renderer.DrawGhost(world, backBuffer, 120);
-        if (mode == 2) world.renderer.DrawBikeAndRider(world, backBuffer, 120);
-        benchmark::ClobberMemory();
-    }
-    world.EndRide();
-}
-BENCHMARK(BM_TmpGhostDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-}
