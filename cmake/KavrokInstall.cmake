@@ -55,15 +55,15 @@ install(DIRECTORY ${KAVROK_GAME_DIR}/ DESTINATION ${KAVROK_INSTALL_DATA}
 install(TARGETS kavrok kavrok-sim kavrok-solve RUNTIME DESTINATION ${KAVROK_INSTALL_PROGRAMS})
 install(TARGETS kavrok-trackgen RUNTIME DESTINATION ${KAVROK_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/kavrok-launcher DESTINATION ${KAVROK_INSTALL_BINDIR} RENAME kavrok)
-# The tools look for the tracks beside their executable; the links are relative, so they hold wherever the
-# installation lands (DESTDIR included).
+# The tools look for the tracks beside their executable, and the simulator's videos for the ride's pictures
+# and sounds; the links are relative, so they hold wherever the installation lands (DESTDIR included).
 file(RELATIVE_PATH tools_from_bin ${CMAKE_INSTALL_PREFIX}/${KAVROK_INSTALL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${KAVROK_INSTALL_PROGRAMS})
 file(RELATIVE_PATH data_from_programs ${CMAKE_INSTALL_PREFIX}/${KAVROK_INSTALL_PROGRAMS}
      ${CMAKE_INSTALL_PREFIX}/${KAVROK_INSTALL_DATA})
 install(CODE "
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  foreach(entry tracks extra_tracks)
+  foreach(entry tracks extra_tracks gfx gui sfx)
     file(CREATE_LINK ${data_from_programs}/\${entry} \"\${root}/${KAVROK_INSTALL_PROGRAMS}/\${entry}\" SYMBOLIC)
   endforeach()
   foreach(tool kavrok-sim kavrok-solve)
@@ -102,6 +102,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KAVROK_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# kavrok-sim --video runs the ffmpeg program to encode a ride's video; nothing else needs it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

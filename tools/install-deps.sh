@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libmikmod-dev libmpeg2-4-dev
   libsdl2-image-dev  # only the data test, as a decoder independent of the game's
   libcairo2-dev libjpeg-dev libpng-dev zlib1g-dev libdeflate-dev fonts-dejavu-core
-  ffmpeg sox espeak-ng openmpt123 imagemagick
+  ffmpeg sox espeak-ng openmpt123 imagemagick  # ffmpeg also makes kavrok-sim's videos (ffprobe checks them)
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev  # the window's real size from the X server
   xvfb xdotool x11-utils

@@ -16,6 +16,17 @@ class HandOver {
         value_ = std::move(value);
     }
 
+    // Changes the value waiting (a new T{} when none waits) in one step: for a sender whose posts add up,
+    // such as keys pressed between two takes.
+    template <typename Change>
+    void Amend(Change change) {
+        std::lock_guard hold(mutex_);
+        if (!value_) {
+            value_.emplace();
+        }
+        change(*value_);
+    }
+
     std::optional<T> Take() {
         std::lock_guard hold(mutex_);
         return std::exchange(value_, std::nullopt);

@@ -10,6 +10,7 @@
 #include "drawkit/GapiTypes.h"
 #include "platform/ImageCodec.h"
 
+class BlitSource;
 class CGapiBitmapFont;
 class CGapiDisplay;
 
@@ -90,6 +91,8 @@ class CGapiSurface {
     bool IsEmpty() const { return width_ == 0 || height_ == 0; }
     // Changes with every CreateSurface, so that data derived from the pixels (a font's cells) can tell.
     std::uint32_t Generation() const { return generation_; }
+    // Both are views of the same pixels: a surface and itself, or the display's back buffer fetched twice.
+    bool SharesMemoryWith(const CGapiSurface& other) const { return memory_ && memory_ == other.memory_; }
 
   private:
     friend class CGapiDisplay;
@@ -101,6 +104,16 @@ class CGapiSurface {
     void AttachView(std::shared_ptr<std::uint16_t[]> memory, BYTE* origin, LONG xPitch, LONG yPitch,
                     DWORD width, DWORD height);
     void Reset();
+
+    // The kinds of blit behind BltFast and Blt, each in a file of its own. They are given rectangles already
+    // checked, surfaces that are not empty and an opacity from 1 to 255.
+    HRESULT FillWithEffects(const RECT& dest, const GapiBltEffects& fx, bool withOpacity);
+    void BlendRuns(BYTE* dOrigin, const BlitSource& from, LONG w, LONG h, bool keyed, std::uint16_t key,
+                   DWORD opacity);
+    HRESULT StretchBlt(const RECT& dest, const CGapiSurface& source, const RECT& src, bool keyed,
+                       DWORD opacity);
+    HRESULT RotateBlt(const RECT& dest, const CGapiSurface& source, const RECT& src, bool keyed,
+                      DWORD opacity, DWORD angle);
 
     std::shared_ptr<std::uint16_t[]> memory_;  // shared with the display for the back buffer
     BYTE* origin_ = nullptr;                   // logical pixel (0, 0)

@@ -2,6 +2,10 @@
 // The screen on which a ride is played or a replay watched: loads the requested track, steps the world
 // twice per frame, draws track, bike, rider and overlay, and fires rideEndedEvent when the ride is over.
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 #include "app/Screen.h"
 #include "core/EventListener.h"
 #include "core/EventSource.h"
@@ -10,6 +14,9 @@
 #include "game/GameWorld.h"
 #include "game/GhostRide.h"
 #include "game/RideRecords.h"
+#include "game/RideSounds.h"
+#include "game/RideTime.h"
+#include "physics/Camera.h"
 #include "physics/Track.h"
 #include "toolkit/SpriteFrame.h"
 
@@ -27,8 +34,9 @@ class GameScreen : public Screen, public EventListener {
     void Frame(CGapiSurface& backBuffer, DWORD flags) override;
     void StylusDown(int x, int y) override;
     void StylusUp(int x, int y) override;
-    // The in-game menu's keys (the hud's), and G, which turns the ghosts off and on unless it steers the
-    // ride; the ride's own controls reach it through the input state.
+    // While a replay is watched and the in-game menu is closed, the replay's keys (ReplayKeysOf); G, which
+    // turns the ghosts off and on unless it steers the ride; every other key goes to the hud (the in-game
+    // menu's keys). The ride's own controls reach it through the input state.
     void KeyDown(int key) override;
     virtual bool RideVerdict();
 
@@ -62,6 +70,31 @@ class GameScreen : public Screen, public EventListener {
     };
     RideTimes LastRide() const { return lastRide; }
 
+    // The keys of a watched replay: Space or Z (a gamepad's A) pauses and resumes, Left and Right jump
+    // kJumpSteps back and forward, Up and Down play faster and slower (kSpeeds; a gamepad's d-pad gives the
+    // arrows). The keys pressed between two frames add up into one value, which the frame takes whole; it
+    // waits while the in-game menu is open.
+    struct ReplayKeys {
+        int pauses = 0;         // presses of the pause key: an odd number turns it over
+        std::int32_t jump = 0;  // steps forward (back when negative)
+        int faster = 0;         // speeds up (down when negative)
+    };
+    static constexpr std::int32_t kJumpSteps = 5 * kStepsPerSecond;
+    // Quarter steps per frame at 1/4, 1/2, 1, 2 and 4 times the speed (a ride runs 2 steps a frame).
+    static constexpr std::array<int, 5> kSpeeds = {2, 4, 8, 16, 32};
+    static constexpr int kNormalSpeed = 2;
+    // The longest replay measured for its bar and its jumps: an hour.
+    static constexpr std::int32_t kMaxMeasuredSteps = 3600 * kStepsPerSecond;
+    // The bar along the bottom edge that shows where a watched replay stands.
+    static constexpr LONG kBarHeight = 4;
+
+    // What a watched replay is doing, for the frame thread and for tests between frames.
+    bool Watching() const { return watching; }
+    bool ReplayPaused() const { return replayPaused; }
+    int ReplaySpeed() const { return replaySpeed; }
+    // The steps the watched replay runs to its end (0: longer than kMaxMeasuredSteps).
+    std::int32_t ReplayLength() const { return replayLength; }
+
     EventSource<int> rideEndedEvent;  // the retries left
     Track track;
     GameWorld world;
@@ -70,6 +103,7 @@ class GameScreen : public Screen, public EventListener {
     GhostRide ghost;      // the track's best ride beside the player's, when it has one and it is ridden
     SpriteFrame replayIcon;
     HandOver<RideRequest> rideRequest;
+    HandOver<ReplayKeys> replayKeys;
 
   private:
     // The track's pictures go through the program's image loader, which dithers when asked to.
@@ -91,12 +125,32 @@ class GameScreen : public Screen, public EventListener {
     // One step of the ride, and the ghost's step with it.
     void StepRide();
 
+    // A watched replay. Its first frame measures its length; a jump rides it again from its start, silently
+    // and without drawing, by whole frames as they are shown, so the frame after a jump is the one the
+    // unbroken replay shows at that step.
+    void BeginWatching();
+    void WatchFrame();
+    void TakeReplayKeys(const ReplayKeys& keys);
+    // One frame's steps at the given speed (quarter steps), the end fade going with them.
+    void RunReplaySteps(int quarterSteps);
+    void RideReplayFromStart(std::int32_t steps);
+    void JumpTo(std::int32_t steps);
+    void DrawReplayBar(CGapiSurface& backBuffer);
+
     TrackImages trackImages;
     // The ride begun last: its track, its mode, and whether it is a replay watched.
     const TrackRecord* rideRecord = nullptr;
     int rideMode = -1;
     std::atomic<bool> watching{false};
     RideTimes lastRide;
-    bool riding = false;      // a ride was begun since the screen was entered
-    bool ghostsShown = true;  // the records' choice, read at each ride's beginning
+    // The watched replay, owned by the frame thread (the main thread only reads replayPaused).
+    std::atomic<bool> replayPaused{false};
+    std::atomic<int> replaySpeed{kNormalSpeed};
+    std::atomic<std::int32_t> replayLength{0};
+    int quarterSteps = 0;      // of a step, carried to the next frame at the slow speeds
+    Camera startCamera;        // the view as the replay began
+    Camera shownCamera;        // the view the last frame was drawn with
+    SilentRideSounds silence;  // for a replay ridden again without being heard
+    bool riding = false;       // a ride was begun since the screen was entered
+    bool ghostsShown = true;   // the records' choice, read at each ride's beginning
 };

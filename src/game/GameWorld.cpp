@@ -244,7 +244,9 @@ void GameWorld::Draw(CGapiSurface& backBuffer) {
         backBuffer.BltFast(0, 0, &backBuffer, nullptr, BLTFAST_COLORFILL | BLTFAST_OPACITY, &shade);
     }
     if (finished) {
-        AdvanceEndFade();
+        if (drawAdvancesFade) {
+            AdvanceEndFade();
+        }
         GapiBltEffects fade;
         fade.opacity = static_cast<DWORD>(fadeLevel);
         backBuffer.FillRect(nullptr, 0, FILLRECT_OPACITY, &fade);

@@ -56,6 +56,7 @@ class GameWorld : public BikeModel {
     // The sounds the ride plays: the world's own unless a tool or a test gives others (SilentRideSounds for
     // a ride that stays silent). The other sounds must outlive the world.
     void UseSounds(RideSounds& other) { soundSink = &other; }
+    RideSounds& Sounds() { return *soundSink; }
 
     std::atomic<bool> leaveRequested{false};
     bool limitedRetries = false;
@@ -64,6 +65,9 @@ class GameWorld : public BikeModel {
     GameHud* hud;
     bool brakeHeld = false;
     std::int32_t fadeLevel = 0;
+    // Draw takes the end fade a frame further each time; a watched replay, whose frames may hold still or
+    // run several frames' steps, takes it further by its steps instead (AdvanceEndFade).
+    bool drawAdvancesFade = true;
     std::atomic<bool> paused{false};
     // The ride's time: the steps the game screen has run since the ride began (not those a placement adds),
     // and their number when the finish line was crossed, kNotFinished before.

@@ -8,6 +8,7 @@
 
 #include "app/ErrorReporter.h"
 #include "sound/AudioDeviceDriver.h"
+#include "sound/CaptureDriver.h"
 #include "sound/MusicModule.h"
 #include "sound/SoundFiles.h"
 
@@ -26,10 +27,15 @@ void RegisterDriversAndLoaders() {
     });
 }
 
-// Registered behind the no-sound driver, so that finding a device never picks it.
+// Registered behind the no-sound driver, so that finding a device never picks them.
 void RegisterWaveWriter() {
     static std::once_flag once;
     std::call_once(once, [] { MikMod_RegisterDriver(&drv_wav); });
+}
+
+void RegisterCapture() {
+    static std::once_flag once;
+    std::call_once(once, [] { MikMod_RegisterDriver(CaptureDriver()); });
 }
 
 }  // namespace
@@ -41,15 +47,30 @@ SoundManager::~SoundManager() = default;
 
 void SoundManager::UseAudioDevice() {
     waveFile.clear();
+    capture = false;
 }
 
 void SoundManager::UseWaveFile(const std::filesystem::path& file) {
     waveFile = file;
+    capture = false;
+}
+
+void SoundManager::UseCapture() {
+    waveFile.clear();
+    capture = true;
+}
+
+std::vector<std::int16_t> SoundManager::TakeCapturedAudio() {
+    return ::TakeCapturedAudio();
 }
 
 void SoundManager::Start() {
     RegisterDriversAndLoaders();
-    if (waveFile.empty()) {
+    if (capture) {
+        RegisterCapture();
+        md_device = static_cast<UWORD>(MikMod_DriverFromAlias("capture"));
+        initParameters.clear();
+    } else if (waveFile.empty()) {
         md_device = 0;  // the first registered driver that finds its device
         initParameters.clear();
     } else {
@@ -75,7 +96,7 @@ void SoundManager::Start() {
     }
     started = true;
     ready = initialized && voices;
-    if (waveFile.empty() && md_driver == &drv_nos) {
+    if (!capture && waveFile.empty() && md_driver == &drv_nos) {
         std::fprintf(stderr, "No sound device (%s): the game plays without sound.\n",
                      AudioDeviceAbsence().c_str());
     }
@@ -83,10 +104,11 @@ void SoundManager::Start() {
 
 void SoundManager::SetFramesPerSecond(int framesPerSecond) {
     SetAudioDeviceFramesPerSecond(framesPerSecond);
+    SetCaptureFramesPerSecond(framesPerSecond);
 }
 
 void SoundManager::CoverLongFrame() {
-    if (waveFile.empty()) {
+    if (!capture && waveFile.empty()) {
         CoverLongAudioDeviceFrame();
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class MusicModule;
 
@@ -23,9 +24,13 @@ class SoundManager {
 
     // Where the mix goes, chosen before Start. The game plays on the platform's sound device (on the desktop
     // SDL's audio: PipeWire, PulseAudio, ALSA, ...), else into silence, so a machine without sound still
-    // runs. Tests and tools may write the mix into a WAV file instead.
+    // runs. Tests and tools may write the mix into a WAV file instead, or capture it in memory one frame
+    // period per Update (TakeCapturedAudio), in step with frames made faster or slower than real time.
     void UseAudioDevice();
     void UseWaveFile(const std::filesystem::path& file);
+    void UseCapture();
+    // Captured samples (16-bit, stereo interleaved) mixed since the last call.
+    std::vector<std::int16_t> TakeCapturedAudio();
 
     // Sets the library up; failures go to the error reporter (the first one wins, later steps still run).
     void Start();
@@ -64,7 +69,7 @@ class SoundManager {
     // start the library has no driver to load them into.
     bool IsReady() const { return ready; }
     // The output driver in use ("" before Start): "device" for the sound device, "nosound" on a machine
-    // without one, "wav" for a WAV file.
+    // without one, "wav" for a WAV file, "capture" for the capture into memory.
     const char* DriverName() const;
 
   private:
@@ -72,7 +77,8 @@ class SoundManager {
     std::atomic<bool> soundEnabled{true};  // written by the options page, read by plays on either thread
     int musicVolume = 128;
     std::string initParameters;      // handed to the library's initialisation; empty for the audio device
-    std::filesystem::path waveFile;  // empty: the audio device
+    std::filesystem::path waveFile;  // empty: the audio device, unless capturing
+    bool capture = false;
     bool started = false;
     bool ready = false;
     std::atomic<std::uint32_t> updates{0};

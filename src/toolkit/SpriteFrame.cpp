@@ -47,22 +47,33 @@ void SpriteFrame::StartAnimation(int count, int delay_) {
     delay = delay_;
 }
 
-HRESULT SpriteFrame::Draw(CGapiSurface& target, int x, int y) {
-    if (animating) {
-        // The frame drawn now is the one before the step.
-        rect.top = frame * frameHeight;
-        rect.bottom = rect.top + frameHeight;
-        if (++counter > delay) {
-            counter = 0;
-            frame += step;
-            if (frame >= frameCount) {
-                frame = 0;
-            }
-            if (frame < 0) {
-                frame = frameCount - 1;
-            }
+void SpriteFrame::Advance() {
+    if (!animating) {
+        return;
+    }
+    // The frame drawn now is the one before the step.
+    rect.top = frame * frameHeight;
+    rect.bottom = rect.top + frameHeight;
+    if (++counter > delay) {
+        counter = 0;
+        frame += step;
+        if (frame >= frameCount) {
+            frame = 0;
+        }
+        if (frame < 0) {
+            frame = frameCount - 1;
         }
     }
+}
+
+void SpriteFrame::SkipDraws(int draws) {
+    for (int i = 0; i < draws && animating; ++i) {
+        Advance();
+    }
+}
+
+HRESULT SpriteFrame::Draw(CGapiSurface& target, int x, int y) {
+    Advance();
     if (sprite == nullptr) {
         return S_OK;
     }

@@ -26,6 +26,8 @@ class SpriteFrame {
 
     // Draws the current rectangle at (x, y); while animating, advances the animation afterwards.
     HRESULT Draw(CGapiSurface& target, int x, int y);
+    // The animation as draws more draws would leave it, without drawing.
+    void SkipDraws(int draws);
 
     Sprite* GetSprite() const { return sprite; }
     const RECT& Rect() const { return rect; }
@@ -35,6 +37,9 @@ class SpriteFrame {
     int CurrentFrame() const { return frame; }
 
   private:
+    // One draw's step of the animation.
+    void Advance();
+
     Sprite* sprite = nullptr;
     int step = 1;
     RECT rect{};

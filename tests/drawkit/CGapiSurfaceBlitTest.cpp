@@ -78,6 +78,78 @@ TEST(BltFast, SourceRectangleAndSelfOverlap) {
     EXPECT_EQ(Read(s), "abbcd|fgghi");
 }
 
+// Every kind of blit of a picture onto itself, with rectangles that overlap, draws what the same blit draws
+// from a separate copy of the picture: the pixels read are those from before the blit.
+TEST(SelfBlit, EveryKindReadsThePictureAsItWasBefore) {
+    const char* art = "abcdef|ghMjkl|mnopqr|sWtGuv|wxRyzB";
+    using Blit = HRESULT (*)(CGapiSurface & target, const CGapiSurface& source);
+    struct Case {
+        const char* name;
+        Blit blit;
+    } cases[] = {
+        {"copy",
+         [](CGapiSurface& t, const CGapiSurface& s) {
+             const RECT r{0, 0, 4, 4};
+             return t.BltFast(1, 1, &s, &r, 0, nullptr);
+         }},
+        {"colour key",
+         [](CGapiSurface& t, const CGapiSurface& s) {
+             const RECT r{0, 0, 5, 3};
+             return t.BltFast(1, 2, &s, &r, BLTFAST_KEYSRC, nullptr);
+         }},
+        {"opacity",
+         [](CGapiSurface& t, const CGapiSurface& s) {
+             const RECT r{0, 0, 5, 4};
+             GapiBltEffects fx;
+             fx.opacity = 100;
+             return t.BltFast(1, 1, &s, &r, BLTFAST_KEYSRC | BLTFAST_OPACITY, &fx);
+         }},
+        {"stretch",
+         [](CGapiSurface& t, const CGapiSurface& s) {
+             const RECT from{0, 0, 3, 3}, to{0, 0, 6, 5};
+             return t.Blt(&to, &s, &from, 0, nullptr);
+         }},
+        {"rotation by a quarter",
+         [](CGapiSurface& t, const CGapiSurface& s) {
+             const RECT from{0, 0, 4, 4}, to{1, 0, 5, 4};
+             GapiBltEffects fx;
+             fx.rotation = 9000;
+             return t.Blt(&to, &s, &from, BLT_ROTATE, &fx);
+         }},
+        {"rotation, stretched and keyed",
+         [](CGapiSurface& t, const CGapiSurface& s) {
+             const RECT from{0, 0, 3, 3}, to{0, 0, 6, 5};
+             GapiBltEffects fx;
+             fx.rotation = 3000;
+             return t.Blt(&to, &s, &from, BLT_ROTATE | BLT_KEYSRC, &fx);
+         }},
+        {"alpha, the picture as colour",
+         [](CGapiSurface& t, const CGapiSurface& s) {
+             CGapiSurface mask;
+             Paint(mask, "WG.W|.WGW|GW.W");
+             return t.AlphaBltFast(1, 1, &s, nullptr, &mask, nullptr, 0, nullptr);
+         }},
+        {"alpha, the picture as colour and mask",
+         [](CGapiSurface& t, const CGapiSurface& s) {
+             const RECT colour{0, 0, 4, 3}, alpha{2, 2, 6, 5};
+             return t.AlphaBltFast(1, 0, &s, &colour, &s, &alpha, 0, nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGapiSurface self, target, copy;
+        Paint(self, art);
+        Paint(target, art);
+        Paint(copy, art);
+        self.SetColorKey(0xFF00FF);
+        copy.SetColorKey(0xFF00FF);
+        ASSERT_EQ(c.blit(target, copy), S_OK);
+        ASSERT_NE(Read(target), art);  // the case draws something
+        ASSERT_EQ(c.blit(self, self), S_OK);
+        EXPECT_EQ(Read(self), Read(target));
+    }
+}
+
 TEST(BltFast, OpacityBlendsEveryPixel) {
     CGapiSurface src, dst;
     const std::uint16_t s = Pack(31, 10, 3), d = Pack(2, 60, 30);

@@ -44,6 +44,11 @@ for tool in kavrok-sim kavrok-solve kavrok-trackgen; do
 done
 sim=$("$prefix/games/kavrok-sim" --track 1 --max-frames 40 2>&1)
 check "the installed simulator finds the tracks ($sim)" grep -q '^R frames=40 ' <<<"$sim"
+# A short video of a committed solution: the installed simulator finds the ride's pictures and sounds too.
+solutions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tracks/solutions" && pwd)
+film=$("$prefix/games/kavrok-sim" --track 1 --replay "$solutions/track1.replay" --max-frames 10 \
+  --video "$work/ride.mp4" 2>&1)
+check "the installed simulator films a ride ($film)" test -s "$work/ride.mp4"
 # The desktop entry starts the launcher by name and shows the installed icon, which sits in the theme folder
 # of its own size.
 desktop="$prefix/share/applications/org.kavrok.Kavrok.desktop"

@@ -58,6 +58,7 @@ depends=$(field Depends)
 for library in libsdl2-2.0-0 libmikmod3 libmpeg2-4 libjpeg62-turbo libpng16-16 libc6 libstdc++6; do
   check "the dependencies, worked out from the programs, name $library ($depends)" grep -q "$library" <<<"$depends"
 done
+check "the package suggests ffmpeg, which the simulator's videos need" grep -qw ffmpeg <<<"$(field Suggests)"
 check "the changelog's version is the package's" \
   test "$(sed -n '1s/^kavrok (\([^)]*\)).*/\1/p' "$src/assets/package/changelog")" = "$version"
 

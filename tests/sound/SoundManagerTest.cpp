@@ -140,6 +140,42 @@ TEST_F(SoundOutput, MusicVolumeIsLimitedAndReapplied) {
     EXPECT_GT(mix.Peak(3), kAudible);
 }
 
+// The capture into memory mixes exactly one frame period per update, at the frame rate it is told, so a
+// sound started before an update is heard from that update's first sample on.
+TEST_F(SoundOutput, CaptureMixesOneFramePeriodPerUpdate) {
+    soundtest::WriteWav(folder / "beep.wav", soundtest::Level(8000, 44100));
+    soundManager.UseCapture();
+    soundManager.SetFramesPerSecond(20);
+    soundManager.Start();
+    ASSERT_TRUE(soundManager.IsReady());
+    EXPECT_STREQ(soundManager.DriverName(), "capture");
+    SoundSample beep(Device("beep.wav"));
+    ASSERT_TRUE(beep.IsLoaded());
+
+    Updates(3);
+    const std::vector<std::int16_t> quiet = soundManager.TakeCapturedAudio();
+    EXPECT_EQ(quiet.size(), 3u * 2205u * 2u) << "three periods of 2205 stereo sample frames";
+    EXPECT_EQ(*std::max_element(quiet.begin(), quiet.end()), 0);
+    beep.Play(0);
+    Updates(1);
+    const std::vector<std::int16_t> heard = soundManager.TakeCapturedAudio();
+    ASSERT_EQ(heard.size(), 2205u * 2u);
+    EXPECT_GT(std::abs(heard[0]) + std::abs(heard[1]), kAudible) << "from the period's first sample";
+    EXPECT_GT(std::abs(heard[heard.size() - 2]) + std::abs(heard.back()), kAudible) << "to its last";
+    // 12 frames a second (the intro's rate): 3675 sample frames each; at 13, which does not divide 44100,
+    // the periods still add up to whole seconds.
+    soundManager.SetFramesPerSecond(12);
+    Updates(2);
+    EXPECT_EQ(soundManager.TakeCapturedAudio().size(), 2u * 3675u * 2u);
+    soundManager.SetFramesPerSecond(13);
+    Updates(13);
+    EXPECT_EQ(soundManager.TakeCapturedAudio().size(), 44100u * 2u);
+    soundManager.SetFramesPerSecond(20);
+    beep.Unload();
+    soundManager.Shutdown();
+    soundManager.UseAudioDevice();
+}
+
 TEST_F(SoundOutput, SoundSwitchMutesNewEffectsButNotTheMusic) {
     soundtest::WriteWav(folder / "beep.wav", soundtest::Level(8000, 44100));
     Module("song.xm", {.rows = 64, .speed = 6, .sampleLength = 64, .loopSample = true});

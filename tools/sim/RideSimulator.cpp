@@ -157,8 +157,9 @@ ParsedArguments ParseSimArguments(int argc, const char* const* argv) {
             options.trace = true;
             continue;
         }
-        static constexpr const char* kValued[] = {"--track",  "--lev",  "--mask",    "--replay",
-                                                  "--config", "--mode", "--gravity", "--max-frames"};
+        static constexpr const char* kValued[] = {"--track",   "--lev",        "--mask",
+                                                  "--replay",  "--config",     "--mode",
+                                                  "--gravity", "--max-frames", "--video"};
         if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
             return fail("unknown option " + flag);
         }
@@ -193,11 +194,30 @@ ParsedArguments ParseSimArguments(int argc, const char* const* argv) {
             if (!ParseNumber(arg, &options.maxFrames) || options.maxFrames < 0) {
                 return fail("--max-frames needs a count of 0 or more");
             }
+        } else if (flag == "--video") {
+            if (*arg == '\0') {
+                return fail("--video needs a file name");
+            }
+            options.videoFile = arg;
         }
     }
     if (trackSources != 1) {
         parsed.error = "give exactly one of --track, --lev and --mask";
         return parsed;
+    }
+    if (!options.videoFile.empty()) {
+        if (options.replayFile.empty()) {
+            parsed.error = "--video films a ride: give its replay with --replay FILE";
+            return parsed;
+        }
+        if (!options.maskFile.empty()) {
+            parsed.error = "--video needs --track or --lev: a collision mask alone has no pictures to show";
+            return parsed;
+        }
+        if (options.trace) {
+            parsed.error = "--trace and --video do not go together";
+            return parsed;
+        }
     }
     parsed.options = options;
     return parsed;

@@ -18,6 +18,7 @@ struct SimOptions {
     float gravity = 0.16f;
     std::int64_t maxFrames = 100000;
     bool trace = false;
+    std::filesystem::path videoFile;  // --video FILE: the replayed ride filmed into an MP4
 };
 
 // The arguments, or a message saying what is wrong with them; --help (-h) and --version ask for nothing else.
