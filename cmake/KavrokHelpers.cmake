@@ -46,21 +46,46 @@ function(kavrok_add_layer name)
   kavrok_expose_headers(${name} HEADERS ${headers})
 endfunction()
 
-# kavrok_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l])
-# One GoogleTest executable registered with CTest; it runs in the folder it is built in, so that tests which
-# need the generated data find it where the game does. A test that reaches the program's globals links
+# kavrok_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [WORKING_DIRECTORY dir]
+#                 [PROPERTIES prop value ...] [WHOLE])
+# One GoogleTest executable. CTest knows each of its cases by name, NAME.Suite.Case, so that one case runs on
+# its own: ctest -R 'Suite\.Case'. The cases are listed when ctest starts (the executable is run once with
+# --gtest_list_tests, and again when it has been rebuilt), never while building, so a sanitized build runs
+# nothing at build time. A test that needs the generated data and finds none skips with 77 (support/GameData.h).
+#   WORKING_DIRECTORY  where the cases run; the folder the executable is built in unless given, so that the
+#                      tests that need the generated data find it where the game does
+#   PROPERTIES         further CTest properties of every case (a TIMEOUT holds for each case); one value each
+#   WHOLE              one CTest test for the whole executable, named NAME: for an executable whose suite set-up
+#                      is what costs (it runs the real program once for all its cases)
+# Cases of one executable never run at the same time: they share fixture files of fixed names in their folder,
+# as they did when one process ran them one after another. A test that reaches the program's globals links
 # kavrok_globals.
+include(GoogleTest)
 find_package(GTest REQUIRED)
 function(kavrok_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WHOLE" "WORKING_DIRECTORY" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock GTest::gtest kavrok_options ${T_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
-  # 77: a test that needs the generated data and finds none skips (support/GameData.h).
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} SKIP_RETURN_CODE 77)
-  if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set(properties SKIP_RETURN_CODE 77 ${T_PROPERTIES})
+  list(LENGTH T_LABELS label_count)
+  if(label_count GREATER 1)
+    # The discovered cases take their properties as a flat list, which cannot carry a list value.
+    message(FATAL_ERROR "kavrok_add_test(${name}): one label at most")
+  elseif(label_count EQUAL 1)
+    list(APPEND properties LABELS ${T_LABELS})
+  endif()
+  if(T_WHOLE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${T_WORKING_DIRECTORY} ${properties})
+  else()
+    # Listing is quick, but a sanitized executable on a busy machine can take seconds to start.
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
+                         DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES NO_PRETTY_TYPES
+                         PROPERTIES RESOURCE_LOCK ${name} ${properties})
   endif()
 endfunction()
 

@@ -38,7 +38,9 @@ if [ "$which" = tsan ] || [ "$which" = all ]; then
     cmake --build "$tsan_dir" -j "$jobs" --target "${tsan_tests[@]}" >/dev/null
     # Every report fails the run, but for the one documented in the suppressions file.
     export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/tests/robustness/tsan-suppressions.txt}
+    # Each case of these programs is a test of its own, program.Suite.Case (a program that is missing shows as
+    # program_NOT_BUILT, and fails).
     ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" \
-          -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$" || status=1
+          -R "^($(IFS='|'; echo "${tsan_tests[*]}"))(\.|_NOT_BUILT\$)" || status=1
 fi
 exit $status

@@ -13,8 +13,8 @@
 namespace {
 
 // What a key does to a watched replay, or nothing.
-std::optional<GameScreen::ReplayKeys> ReplayKeysOf(int key) {
-    GameScreen::ReplayKeys keys;
+std::optional<ReplayKeys> ReplayKeysOf(int key) {
+    ReplayKeys keys;
     switch (key) {
         case VK_SPACE:
         case 'Z':
@@ -115,6 +115,7 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
         lastRide = RideTimes{};
         riding = true;
         world.drawAdvancesFade = !request->playback;
+        world.stains = request->playback ? &stains : nullptr;
         replayPaused = false;
         if (request->playback) {
             BeginWatching();
@@ -183,8 +184,10 @@ void GameScreen::BeginWatching() {
     replaySpeed = kNormalSpeed;
     quarterSteps = 0;
     replayKeys.Take();  // keys pressed before this replay began belong to none
+    stains.Clear();
     RideReplayFromStart(kMaxMeasuredSteps);
     replayLength = world.leaveRequested ? world.rideSteps : 0;
+    stains.WashAfter(0, track.visibleLayer);
     RideReplayFromStart(0);
 }
 
@@ -237,6 +240,7 @@ void GameScreen::RideReplayFromStart(std::int32_t steps) {
     camera = startCamera;
     hud.ResetCrashCount();
     track.ResetRestart();
+    stains.Rewind();
     world.BeginRide(rideMode, true);
     quarterSteps = 0;
     replayIcon.StartAnimation(2, 10);
@@ -255,6 +259,7 @@ void GameScreen::JumpTo(std::int32_t steps) {
     const std::int32_t last = length > 0 ? length : kMaxMeasuredSteps;
     std::int32_t target = std::clamp<std::int32_t>(steps, 2, std::max<std::int32_t>(last, 2));
     target -= target % 2;  // the unbroken replay shows whole frames of two steps
+    stains.WashAfter(target, track.visibleLayer);
     RideReplayFromStart(target - 2);
     RideSounds& heard = world.Sounds();
     world.UseSounds(silence);

@@ -10,6 +10,7 @@
 #include "core/EventListener.h"
 #include "core/EventSource.h"
 #include "core/HandOver.h"
+#include "game/BloodStains.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
 #include "game/GhostRide.h"
@@ -21,6 +22,14 @@
 #include "toolkit/SpriteFrame.h"
 
 class TrackRecord;
+
+// The keys of a watched replay pressed between two frames, added up into one value that the frame takes
+// whole; it waits while the in-game menu is open.
+struct ReplayKeys {
+    int pauses = 0;         // presses of the pause key: an odd number turns it over
+    std::int32_t jump = 0;  // steps forward (back when negative)
+    int faster = 0;         // speeds up (down when negative)
+};
 
 class GameScreen : public Screen, public EventListener {
   public:
@@ -70,15 +79,9 @@ class GameScreen : public Screen, public EventListener {
     };
     RideTimes LastRide() const { return lastRide; }
 
-    // The keys of a watched replay: Space or Z (a gamepad's A) pauses and resumes, Left and Right jump
+    // The replay's keys (ReplayKeys): Space or Z (a gamepad's A) pauses and resumes, Left and Right jump
     // kJumpSteps back and forward, Up and Down play faster and slower (kSpeeds; a gamepad's d-pad gives the
-    // arrows). The keys pressed between two frames add up into one value, which the frame takes whole; it
-    // waits while the in-game menu is open.
-    struct ReplayKeys {
-        int pauses = 0;         // presses of the pause key: an odd number turns it over
-        std::int32_t jump = 0;  // steps forward (back when negative)
-        int faster = 0;         // speeds up (down when negative)
-    };
+    // arrows).
     static constexpr std::int32_t kJumpSteps = 5 * kStepsPerSecond;
     // Quarter steps per frame at 1/4, 1/2, 1, 2 and 4 times the speed (a ride runs 2 steps a frame).
     static constexpr std::array<int, 5> kSpeeds = {2, 4, 8, 16, 32};
@@ -151,6 +154,7 @@ class GameScreen : public Screen, public EventListener {
     Camera startCamera;        // the view as the replay began
     Camera shownCamera;        // the view the last frame was drawn with
     SilentRideSounds silence;  // for a replay ridden again without being heard
+    BloodStains stains;        // the watched replay's blood on the track
     bool riding = false;       // a ride was begun since the screen was entered
     bool ghostsShown = true;   // the records' choice, read at each ride's beginning
 };

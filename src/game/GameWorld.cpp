@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "drawkit/CGapiSurface.h"
+#include "game/BloodStains.h"
 #include "game/GameHud.h"
 #include "game/Replay.h"
 #include "game/Settings.h"
@@ -15,6 +16,8 @@ namespace {
 
 // The retries line: right-aligned about its x (the 0x100 bit means nothing to the kit's text).
 constexpr DWORD kRetriesTextFlags = TEXT_ALIGN_RIGHT | 0x100;
+
+constexpr COLORREF kBlood = 200;
 
 }  // namespace
 
@@ -194,6 +197,9 @@ void GameWorld::OnCrash(MassPoint& point) {
 
 void GameWorld::SplashBlood(int x, int y, int radius) {
     TiledSurface& picture = track->visibleLayer;
+    if (stains != nullptr && stains->Repaint(rideSteps, picture)) {
+        return;  // a watched replay ridden again: the splash is painted as it was the first time
+    }
     for (int r = 1; r < radius; ++r) {
         for (int i = 0; i < 8; ++i) {
             const int px = x - r + static_cast<int>(static_cast<unsigned>(platform::Random()) % (2u * r));
@@ -204,7 +210,10 @@ void GameWorld::SplashBlood(int x, int y, int radius) {
                 continue;  // off the picture
             }
             if ((colour & 0xFFFFFF) != GAPI_COLORKEY_READ) {
-                picture.SetPixel(px, py, 200);
+                if (stains != nullptr) {
+                    stains->Painted(px, py, colour, kBlood);
+                }
+                picture.SetPixel(px, py, kBlood);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "game/RideRenderer.h"
 #include "physics/BikeModel.h"
 
+class BloodStains;
 class CGapiSurface;
 class GameHud;
 class Replay;
@@ -68,6 +69,8 @@ class GameWorld : public BikeModel {
     // Draw takes the end fade a frame further each time; a watched replay, whose frames may hold still or
     // run several frames' steps, takes it further by its steps instead (AdvanceEndFade).
     bool drawAdvancesFade = true;
+    // While a replay is watched, its blood splashes are kept there (nullptr: a ride ridden).
+    BloodStains* stains = nullptr;
     std::atomic<bool> paused{false};
     // The ride's time: the steps the game screen has run since the ride began (not those a placement adds),
     // and their number when the finish line was crossed, kNotFinished before.

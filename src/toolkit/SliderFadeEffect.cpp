@@ -5,66 +5,71 @@
 
 void SliderFadeEffect::Appear() {
     value = 0;
-    state = 1;
+    state = TabPhase::WaitingToEnter;
 }
 
 void SliderFadeEffect::Disappear() {
-    state = 4;
+    state = TabPhase::WaitingToLeave;
     value = 0;
 }
 
 void SliderFadeEffect::DisappearAfter(int frames) {
     showTime = frames;
-    value = 0;
-    state = 4;
+    Disappear();
 }
 
 bool SliderFadeEffect::IsDone() {
-    return state == 5 && value == 0;
-}
-
-void SliderFadeEffect::Blend(CGapiSurface& target) {
-    auto* slider = static_cast<QRV_GuiSlider*>(owner);
-    GapiBltEffects fx{};
-    fx.opacity = static_cast<DWORD>(value);
-    slider->DrawRows(target, BLTFAST_OPACITY, &fx);
+    return state == TabPhase::FadingOut && value == 0;
 }
 
 void SliderFadeEffect::Draw(CGapiSurface& target, DWORD) {
-    switch (state) {
-        case 1:
-            ++value;
-            if (value > delay) {
-                state = 2;
+    const TabPhase now = state;
+    switch (LookOf(now)) {
+        case TabLook::Nothing:
+        case TabLook::Tab:
+            break;
+        case TabLook::FadingWidget: {
+            GapiBltEffects fx{};
+            fx.opacity = static_cast<DWORD>(value);
+            static_cast<QRV_GuiSlider*>(owner)->DrawRows(target, BLTFAST_OPACITY, &fx);
+            break;
+        }
+        case TabLook::Widget:
+            DrawOwner(target);
+            break;
+    }
+    Step(now);
+}
+
+void SliderFadeEffect::Step(TabPhase now) {
+    switch (now) {
+        case TabPhase::WaitingToEnter:
+            if (++value > delay) {
+                state = TabPhase::FadingIn;
                 value = 0;
             }
             break;
-        case 2:
-            Blend(target);
-            value += 20;
-            if (value > 255) {
-                state = 3;
+        case TabPhase::FadingIn:
+            if ((value += kFadeInStep) > kOpaque) {
+                state = TabPhase::Shown;
             }
             break;
-        case 3:
-            DrawOwner(target);
-            break;
-        case 4:
-            DrawOwner(target);
-            ++value;
-            if (value > showTime) {
-                state = 5;
-                value = 255;
+        case TabPhase::WaitingToLeave:
+            if (++value > showTime) {
+                state = TabPhase::FadingOut;
+                value = kOpaque;
             }
             break;
-        case 5:
-            Blend(target);
-            value -= 40;
-            if (value < 0) {
+        case TabPhase::FadingOut:
+            // It stays faded out: done.
+            if ((value -= kFadeOutStep) < 0) {
                 value = 0;
             }
             break;
-        default:
+        case TabPhase::Hidden:
+        case TabPhase::SlidingIn:
+        case TabPhase::Shown:
+        case TabPhase::SlidingOut:
             break;
     }
 }

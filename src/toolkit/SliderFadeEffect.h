@@ -1,9 +1,11 @@
 #pragma once
-// Fades a slider in after a delay, and out again after it has been shown for a while.
+// Fades a slider in after a delay, and out again after it has been shown for a while: the entrance and exit
+// of a menu tab (toolkit/TabSlide.h) without the tab.
 
 #include <atomic>
 
 #include "toolkit/GuiElement.h"
+#include "toolkit/TabSlide.h"
 
 class QRV_GuiSlider;
 
@@ -17,12 +19,12 @@ class SliderFadeEffect : public GuiEffect {
     void DisappearAfter(int frames);
     void SetDelay(int frames) { delay = frames; }
 
-    // 0 idle, 1 waiting, 2 fading in, 3 shown, 4 shown and leaving, 5 fading out.
-    std::atomic<int> state{0};
+    // Never sliding in or out; done once faded out.
+    std::atomic<TabPhase> state{TabPhase::Hidden};
     int delay = 0;
     int showTime = 0;
-    int value = 0;  // frame counter while waiting or shown, opacity while fading
+    int value = 0;  // frames waited while waiting to enter or leave, the opacity while fading
 
   private:
-    void Blend(CGapiSurface& target);
+    void Step(TabPhase now);
 };

@@ -168,7 +168,7 @@ class GameFlowTest : public ::testing::Test {
     // The page is shown, takes input, and its tab has come to rest.
     bool Settled(GuiMenuScreen& page, MenuTabButton* tab = nullptr) {
         return Shows(&app->menu) && Menus().Current() == &page && Menus().State() == PageSwitcher::kSettled &&
-               page.enabled && !page.IsFadingIn() && (tab == nullptr || tab->phase == 4);
+               page.enabled && !page.IsFadingIn() && (tab == nullptr || tab->phase == TabPhase::Shown);
     }
 
     std::unique_ptr<GameApplication> app;
@@ -296,8 +296,9 @@ TEST_F(GameFlowTest, KeysTurnTheHelpAndSetTheOptions) {
 
     Keys({VK_DOWN, VK_RETURN});  // options
     OptionsPage& options = Menus().options;
-    ASSERT_TRUE(
-        WaitFor([&] { return Settled(options, &options.keyConfigTab) && options.soundEffect.state == 4; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return Settled(options, &options.keyConfigTab) && options.soundEffect.phase == TabPhase::Shown;
+    }));
     const bool dither = settings.dither;
     const int volume = settings.music_volume;
     Keys({VK_DOWN, VK_DOWN, VK_RETURN});  // the dither switch
@@ -406,10 +407,10 @@ TEST_F(GameFlowTest, ChampionshipStageOneWonRaceByRaceUnlocksTheNextStage) {
             << " choice " << static_cast<void*>(&Menus().levelChoice) << " play "
             << static_cast<void*>(&Menus().playMenu) << " state " << Menus().State() << " enabled "
             << Menus().Current()->enabled << " screen menu " << Shows(&app->menu) << " won " << end.rideWon
-            << " result " << end.rideResult << " ok phase " << end.okTab.phase << " counter "
-            << end.okTab.counter << " slide " << end.okTab.slideX << "," << end.okTab.slideY << " step "
-            << end.okTab.stepX << "," << end.okTab.stepY << " speed " << end.okTab.speedX << " width "
-            << end.okTab.picture.GetWidth();
+            << " result " << end.rideResult << " ok phase " << static_cast<int>(end.okTab.phase.load())
+            << " counter " << end.okTab.counter << " slide " << end.okTab.slideX << "," << end.okTab.slideY
+            << " step " << end.okTab.stepX << "," << end.okTab.stepY << " speed " << end.okTab.speedX
+            << " width " << end.okTab.picture.GetWidth();
         EXPECT_EQ(Menus().levelChoice.stage, 1);
         EXPECT_TRUE(Contains(InfoLines(), L"Tap one of the"));
 
@@ -471,8 +472,9 @@ TEST_F(GameFlowTest, SwitchingTheHandRebuildsTheMenusOnTheOptionsPage) {
     ASSERT_TRUE(WaitFor([&] { return Settled(Menus().mainMenu, &Menus().mainMenu.exitTab); }));
     Tap(200, 149);  // options
     OptionsPage& options = Menus().options;
-    ASSERT_TRUE(
-        WaitFor([&] { return Settled(options, &options.keyConfigTab) && options.soundEffect.state == 4; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return Settled(options, &options.keyConfigTab) && options.soundEffect.phase == TabPhase::Shown;
+    }));
     Tap(70, 148);  // the hand switch
     EXPECT_TRUE(settings.right_handed);
     ASSERT_TRUE(WaitFor([&] { return options.IsFadingIn(); })) << "the menus are entered again";

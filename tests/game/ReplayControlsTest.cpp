@@ -8,10 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "core/EventListener.h"
 #include "drawkit/CGapiSurface.h"
+#include "drawkit/TiledSurface.h"
 #include "game/GameScreen.h"
 #include "game/InputState.h"
 #include "game/Replay.h"
@@ -451,6 +453,68 @@ TEST_F(ReplayControlsTest, APauseHoldsTheEndFadeAndEverySpeedEndsAtTheReplaysLen
             << "a replay ends at its length at any speed (" << faster << ")";
         screen.Leave();
     }
+}
+
+// Blood (the play menu's hidden switch) is sprayed at random where the head hits the ground: a jump back
+// washes it off again, and a jump forward over the crash paints the very same pixels again.
+TEST_F(ReplayControlsTest, BloodOnTheTrackFollowsTheJumpsPixelForPixel) {
+    settings.blood = true;
+    const auto bloodPixels = [&] {
+        int count = 0;
+        TiledSurface& picture = screen.track.visibleLayer;
+        for (LONG y = 0; y < static_cast<LONG>(picture.GetHeight()); ++y) {
+            for (LONG x = 0; x < static_cast<LONG>(picture.GetWidth()); ++x) {
+                COLORREF colour = 0;
+                count += SUCCEEDED(picture.GetPixel(x, y, &colour)) && colour == 200 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // Full throttle leaning forward: the bike goes over its front wheel and the rider lands on his head.
+    constexpr int kLeanForward = 'F';
+    inputState.codes[InputState::kLeanForward] = kLeanForward;
+    screen.RequestRide(&record, -1, false);
+    screen.Enter();
+    inputState.KeyDown(kThrottle);
+    inputState.KeyDown(kLeanForward);
+    for (int frame = 0; frame < 300 && screen.hud.crashCount == 0; ++frame) {
+        screen.Frame(backBuffer, 0);
+    }
+    inputState.KeyUp(kThrottle);
+    inputState.KeyUp(kLeanForward);
+    ASSERT_GT(screen.hud.crashCount, 0) << "no crash";
+    const std::int32_t crashedAt = screen.world.rideSteps;
+    ASSERT_GT(bloodPixels(), 0) << "the head never hit the ground";
+    Frames(150);  // the rider lies on the ground, then rides on from the start
+    screen.OnQuit();
+    screen.Leave();
+
+    Watch();
+    Frames(1);
+    EXPECT_EQ(bloodPixels(), 0) << "a replay begins on a clean track";
+    std::map<std::int32_t, Picture> seen{{screen.world.rideSteps, Shown(backBuffer)}};
+    while (screen.world.rideSteps < crashedAt + GameScreen::kJumpSteps - 20) {
+        screen.Frame(backBuffer, 0);
+        seen[screen.world.rideSteps] = Shown(backBuffer);
+    }
+    const int blood = bloodPixels();
+    ASSERT_GT(blood, 0);
+    const auto expectSeen = [&](const char* what) {
+        const auto picture = seen.find(screen.world.rideSteps);
+        ASSERT_NE(picture, seen.end()) << what << ": step " << screen.world.rideSteps;
+        EXPECT_TRUE(Shown(backBuffer) == picture->second)
+            << what << ": the picture at step " << screen.world.rideSteps;
+    };
+    screen.KeyDown(VK_LEFT);
+    Frames(1);
+    ASSERT_LT(screen.world.rideSteps, crashedAt);
+    EXPECT_EQ(bloodPixels(), 0) << "washed off";
+    expectSeen("before the crash");
+    screen.KeyDown(VK_RIGHT);
+    Frames(1);
+    EXPECT_EQ(bloodPixels(), blood);
+    expectSeen("after the crash again");
+    settings.blood = false;
 }
 
 }  // namespace

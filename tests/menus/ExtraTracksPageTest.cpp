@@ -94,13 +94,13 @@ TEST_F(ExtraTracksTest, GoRidesTheSelectedTrackWithItsGravity) {
         gravity = 0.16f;
         rides.starts.clear();
         page.selected = c.selected;
-        page.goTab.phase = 4;
+        page.goTab.phase = TabPhase::Shown;
         page.goTab.clicked.Fire();
         TrackRecord* record = &levelList.extraTracks[c.selected];
         EXPECT_EQ(rides.starts, (std::vector<RideStart>{{record, -2, 0}}));
         EXPECT_EQ(page.selectedRecord, record);
         EXPECT_EQ(gravity, c.gravityAfter);
-        EXPECT_EQ(page.goTab.phase, 0);
+        EXPECT_EQ(page.goTab.phase, TabPhase::Hidden);
     }
     // Coming back to the browser rides the other tracks with ordinary gravity again.
     page.Load();

@@ -85,12 +85,12 @@ TEST_F(LevelIntroTest, BackGoesWhereTheRideCameFrom) {
 TEST_F(LevelIntroTest, GoStartsTheRideOnTheChosenTrack) {
     page.track.trackNumber = 6;
     page.mode = 2;
-    page.goTab.phase = 4;
+    page.goTab.phase = TabPhase::Shown;
     page.goTab.clicked.Fire();
     EXPECT_EQ(rides.starts, (std::vector<RideStart>{{&page.track, 2, 0}}));
     EXPECT_EQ(page.track.trackNumber, 6);
     EXPECT_EQ(page.track.forePath[0], L'\0');  // built-in tracks are found by their number alone
-    EXPECT_EQ(page.goTab.phase, 0);
+    EXPECT_EQ(page.goTab.phase, TabPhase::Hidden);
 }
 
 TEST_F(LevelIntroTest, SetupPaintsThePreviewAndOpensThePage) {

@@ -57,12 +57,12 @@ TEST_P(TabSlideIn, StartsJustBeyondTheEdgeAndComesToRestExactlyOnItsPosition) {
     f.button.BeginEntrance();
     f.Draw();
     f.Draw();
-    EXPECT_EQ(f.button.phase, 1) << "waits out its enter delay";
+    EXPECT_EQ(f.button.phase, TabPhase::WaitingToEnter) << "waits out its enter delay";
     f.Draw();
-    ASSERT_EQ(f.button.phase, 2);
+    ASSERT_EQ(f.button.phase, TabPhase::SlidingIn);
 
     std::vector<int> positions;
-    while (f.button.phase == 2) {
+    while (f.button.phase == TabPhase::SlidingIn) {
         const int slide = c.accelX != 0 ? f.button.slideX : f.button.slideY;
         positions.push_back(slide);
         f.Draw();
@@ -75,7 +75,7 @@ TEST_P(TabSlideIn, StartsJustBeyondTheEdgeAndComesToRestExactlyOnItsPosition) {
     EXPECT_EQ(positions, c.positions);
     EXPECT_EQ(f.button.slideX, c.x);
     EXPECT_EQ(f.button.slideY, c.y);
-    EXPECT_EQ(f.button.phase, 3);
+    EXPECT_EQ(f.button.phase, TabPhase::FadingIn);
     EXPECT_EQ(f.button.stepX, c.accelX) << "the acceleration is back for the way out";
     EXPECT_EQ(f.button.stepY, c.accelY);
 }
@@ -90,30 +90,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuTabButtonTest, LabelFadesInOverThirteenFramesAndOutInStepsOfForty) {
     TabFixture f(242, 205, 4, 0);
-    f.button.phase = 3;
+    f.button.phase = TabPhase::FadingIn;
     f.button.slideX = 242;
     f.button.slideY = 205;
     f.button.stepX = 4;
     for (int opacity = 0; opacity <= 240; opacity += 20) {
-        ASSERT_EQ(f.button.phase, 3);
+        ASSERT_EQ(f.button.phase, TabPhase::FadingIn);
         ASSERT_EQ(f.button.counter, opacity);
         f.Draw();
     }
-    EXPECT_EQ(f.button.phase, 4);
+    EXPECT_EQ(f.button.phase, TabPhase::Shown);
     f.Draw();
     EXPECT_EQ(f.Pixel(250, 208), kLabel);
 
     f.button.DisappearAfter(1);
     f.Draw();
     f.Draw();
-    ASSERT_EQ(f.button.phase, 6);
+    ASSERT_EQ(f.button.phase, TabPhase::FadingOut);
     std::vector<int> fade;
-    while (f.button.phase == 6) {
+    while (f.button.phase == TabPhase::FadingOut) {
         fade.push_back(f.button.counter);
         f.Draw();
     }
     EXPECT_EQ(fade, (std::vector<int>{255, 215, 175, 135, 95, 55, 15}));
-    EXPECT_EQ(f.button.phase, 7);
+    EXPECT_EQ(f.button.phase, TabPhase::SlidingOut);
     EXPECT_EQ(f.button.counter, 40) << "the label's width marks the slide as running";
     EXPECT_FALSE(f.button.IsExitDone());
 

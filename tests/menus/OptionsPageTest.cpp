@@ -156,10 +156,9 @@ TEST_F(SettingsPagesTest, OptionsRiseTopFirstAndLeaveBottomFirst) {
         std::vector<int> frames(6, -1);
         for (int frame = 0; frame < 40; ++frame) {
             options.Draw(screen, 0);
-            const bool still[6] = {
-                waiting(options.keyConfigTab.phase, 1), waiting(options.handEffect.state, 2),
-                waiting(options.ditherEffect.state, 2), waiting(options.musicTab.phase, 1),
-                waiting(options.soundEffect.state, 2),  waiting(options.sliderEffect.state, 3)};
+            const bool still[6] = {waiting(options.keyConfigTab.phase), waiting(options.handEffect.phase),
+                                   waiting(options.ditherEffect.phase), waiting(options.musicTab.phase),
+                                   waiting(options.soundEffect.phase),  waiting(options.sliderEffect.state)};
             for (int i = 0; i < 6; ++i) {
                 if (frames[i] == -1 && !still[i]) {
                     frames[i] = frame;
@@ -170,7 +169,7 @@ TEST_F(SettingsPagesTest, OptionsRiseTopFirstAndLeaveBottomFirst) {
     };
     options.opacity = 255;
     options.OnFadedIn();
-    const std::vector<int> in = firstFrames([](int state, int) { return state == 1; });
+    const std::vector<int> in = firstFrames([](TabPhase phase) { return phase == TabPhase::WaitingToEnter; });
     EXPECT_LT(in[0], in[1]);
     EXPECT_LT(in[1], in[2]);
     EXPECT_LT(in[2], in[3]);
@@ -178,10 +177,8 @@ TEST_F(SettingsPagesTest, OptionsRiseTopFirstAndLeaveBottomFirst) {
     EXPECT_LT(in[3], in[5]);
 
     options.BeginLeave();
-    const std::vector<int> out = firstFrames([](int state, int kind) {
-        // Waiting to leave: a tab in phase 5, a switch effect in state 5, the slider effect in state 4.
-        return kind == 3 ? state == 4 : state == 5;
-    });
+    const std::vector<int> out =
+        firstFrames([](TabPhase phase) { return phase == TabPhase::WaitingToLeave; });
     EXPECT_GT(out[0], out[1]);
     EXPECT_GT(out[1], out[2]);
     EXPECT_GT(out[2], out[3]);

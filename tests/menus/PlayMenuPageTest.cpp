@@ -106,7 +106,7 @@ TEST(PlayMenuPageTest, TabsRiseTopFirstAndLeaveBottomFirst) {
     page.BeginLeave();
     std::vector<int> exitDelays;
     for (MenuTabButton* tab : tabs) {
-        EXPECT_EQ(tab->phase, 5);
+        EXPECT_EQ(tab->phase, TabPhase::WaitingToLeave);
         exitDelays.push_back(tab->exitDelay);
     }
     EXPECT_EQ(exitDelays, (std::vector<int>{9, 6, 3, 0}));

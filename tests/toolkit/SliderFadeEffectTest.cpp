@@ -28,7 +28,7 @@ class SliderFadeEffectTest : public ::testing::Test {
     }
 
     // Draws once and returns the state and value left behind.
-    std::pair<int, int> DrawOnce() {
+    std::pair<TabPhase, int> DrawOnce() {
         slider.Draw(target, 0);
         return {effect.state, effect.value};
     }
@@ -48,20 +48,22 @@ TEST_F(SliderFadeEffectTest, WaitsFadesInShowsAndFadesOutFrameByFrame) {
     EXPECT_EQ(effect.owner, &slider);
     effect.SetDelay(2);
     effect.Appear();
-    std::vector<std::pair<int, int>> seen;
+    std::vector<std::pair<TabPhase, int>> seen;
     for (int i = 0; i < 3; ++i) {
         seen.push_back(DrawOnce());
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 0}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<TabPhase, int>>{
+                  {TabPhase::WaitingToEnter, 1}, {TabPhase::WaitingToEnter, 2}, {TabPhase::FadingIn, 0}}));
     EXPECT_EQ(Pixel(), 0u) << "nothing is drawn while waiting";
 
     // Thirteen blends at opacity 0, 20, ... 240, then shown.
     for (int opacity = 0; opacity <= 240; opacity += 20) {
-        ASSERT_EQ(effect.state, 2);
+        ASSERT_EQ(effect.state, TabPhase::FadingIn);
         ASSERT_EQ(effect.value, opacity);
         DrawOnce();
     }
-    EXPECT_EQ(effect.state, 3);
+    EXPECT_EQ(effect.state, TabPhase::Shown);
     DrawOnce();
     EXPECT_EQ(Pixel(), kEmpty) << "shown: the slider's own drawing";
     EXPECT_EQ(slider.effect, &effect) << "the effect is attached again after the slider drew itself";
@@ -72,11 +74,13 @@ TEST_F(SliderFadeEffectTest, WaitsFadesInShowsAndFadesOutFrameByFrame) {
     for (int i = 0; i < 3; ++i) {
         seen.push_back(DrawOnce());
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}, {5, 255}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<TabPhase, int>>{
+                  {TabPhase::WaitingToLeave, 1}, {TabPhase::WaitingToLeave, 2}, {TabPhase::FadingOut, 255}}));
     const int fadeOut[] = {215, 175, 135, 95, 55, 15, 0};
     for (int expected : fadeOut) {
         EXPECT_FALSE(effect.IsDone());
-        EXPECT_EQ(DrawOnce(), std::make_pair(5, expected));
+        EXPECT_EQ(DrawOnce(), std::make_pair(TabPhase::FadingOut, expected));
     }
     EXPECT_TRUE(effect.IsDone());
 }
@@ -86,9 +90,9 @@ TEST_F(SliderFadeEffectTest, IdleEffectDrawsNothingAndIsNotDone) {
     EXPECT_EQ(Pixel(), 0u);
     EXPECT_FALSE(effect.IsDone());
     effect.Disappear();
-    EXPECT_EQ(effect.state, 4);
+    EXPECT_EQ(effect.state, TabPhase::WaitingToLeave);
     DrawOnce();  // showTime 0: the first draw already starts the fade
-    EXPECT_EQ(effect.state, 5);
+    EXPECT_EQ(effect.state, TabPhase::FadingOut);
 }
 
 }  // namespace

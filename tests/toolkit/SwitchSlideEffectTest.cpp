@@ -54,48 +54,48 @@ TEST_F(SwitchSlideEffectTest, TabRisesFromTheBottomAndComesToRestUnderTheSwitch)
     effect.SetEnterDelay(1);
     effect.Appear();
     DrawOnce();
-    EXPECT_EQ(effect.state, 1) << "waits for its enter delay";
+    EXPECT_EQ(effect.phase, TabPhase::WaitingToEnter) << "waits for its enter delay";
     DrawOnce();
-    ASSERT_EQ(effect.state, 2);
+    ASSERT_EQ(effect.phase, TabPhase::SlidingIn);
     // The slide run backwards from y 150: 155, 165, 180, 200, 225, 255 (past the edge), speed 30.
-    EXPECT_EQ(effect.tabX, 100);
-    EXPECT_EQ(effect.tabY, 255);
+    EXPECT_EQ(effect.slideX, 100);
+    EXPECT_EQ(effect.slideY, 255);
     EXPECT_EQ(effect.speedY, -30);
 
     std::vector<int> drawnAt;
-    while (effect.state == 2) {
-        drawnAt.push_back(effect.tabY);
+    while (effect.phase == TabPhase::SlidingIn) {
+        drawnAt.push_back(effect.slideY);
         DrawOnce();
         ASSERT_LT(drawnAt.size(), 20u);
     }
     EXPECT_EQ(drawnAt, (std::vector<int>{255, 225, 200, 180, 165, 155}));
-    EXPECT_EQ(effect.tabY, 150);
-    EXPECT_EQ(effect.state, 3);
+    EXPECT_EQ(effect.slideY, 150);
+    EXPECT_EQ(effect.phase, TabPhase::FadingIn);
     EXPECT_EQ(effect.counter, 0);
-    EXPECT_EQ(effect.accelY, 5) << "the acceleration is restored for the way out";
+    EXPECT_EQ(effect.stepY, 5) << "the acceleration is restored for the way out";
 
     // Thirteen blends at 0, 20, ... 240 over the tab, then the switch's own picture.
     for (int opacity = 0; opacity <= 240; opacity += 20) {
-        ASSERT_EQ(effect.state, 3);
+        ASSERT_EQ(effect.phase, TabPhase::FadingIn);
         ASSERT_EQ(effect.counter, opacity);
         DrawOnce();
     }
-    EXPECT_EQ(effect.state, 4);
+    EXPECT_EQ(effect.phase, TabPhase::Shown);
     DrawOnce();
     EXPECT_EQ(Pixel(100, 150), kSwitch);
     EXPECT_FALSE(effect.IsDone());
 }
 
 TEST_F(SwitchSlideEffectTest, LeavesAfterItsDelayFadesOutAndSlidesAway) {
-    effect.state = 4;
-    effect.tabX = 100;
-    effect.tabY = 150;
-    effect.accelY = 5;
+    effect.phase = TabPhase::Shown;
+    effect.slideX = 100;
+    effect.slideY = 150;
+    effect.stepY = 5;
     effect.DisappearAfter(2);
     for (int i = 0; i < 3; ++i) {
         DrawOnce();
     }
-    EXPECT_EQ(effect.state, 6);
+    EXPECT_EQ(effect.phase, TabPhase::FadingOut);
     EXPECT_EQ(effect.counter, 255);
     const int fade[] = {215, 175, 135, 95, 55, 15};
     for (int expected : fade) {
@@ -103,19 +103,19 @@ TEST_F(SwitchSlideEffectTest, LeavesAfterItsDelayFadesOutAndSlidesAway) {
         ASSERT_EQ(effect.counter, expected);
     }
     DrawOnce();
-    EXPECT_EQ(effect.state, 7);
+    EXPECT_EQ(effect.phase, TabPhase::SlidingOut);
     EXPECT_EQ(effect.counter, 20) << "the switch's width marks the slide as running";
     EXPECT_FALSE(effect.IsDone());
 
     std::vector<int> drawnAt;
     while (!effect.IsDone()) {
-        drawnAt.push_back(effect.tabY);
+        drawnAt.push_back(effect.slideY);
         DrawOnce();
         ASSERT_LT(drawnAt.size(), 20u);
     }
     EXPECT_EQ(drawnAt, (std::vector<int>{150, 155, 165, 180, 200, 225}));
     EXPECT_EQ(Pixel(100, 225), kTab) << "the last draw shows the tab where it was";
-    EXPECT_GT(effect.tabY, 240);
+    EXPECT_GT(effect.slideY, 240);
 }
 
 }  // namespace
