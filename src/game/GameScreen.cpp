@@ -192,6 +192,13 @@ void GameScreen::BeginWatching() {
 }
 
 void GameScreen::WatchFrame() {
+    if (world.restartRequested.exchange(false)) {
+        // Restart in the in-game menu: the replay from its start, as a jump there, with its time and its bar.
+        hud.menuVisible = false;
+        world.SetPaused(false);
+        JumpTo(0);
+        return;
+    }
     if (!hud.menuVisible) {
         if (const std::optional<ReplayKeys> keys = replayKeys.Take()) {
             TakeReplayKeys(*keys);
