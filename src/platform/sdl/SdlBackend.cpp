@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -364,6 +365,15 @@ bool ShowsNothing(const char* driver) {
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
+// SDL asks a PulseAudio server (PipeWire's included) to buffer no more than one device buffer, about 23 ms,
+// which leaves the server a few milliseconds to get the next one: on a busy machine it runs dry now and then
+// and the player hears a click. Sixty milliseconds gives it room without a sound coming noticeably later (see
+// docs/sound.md). PulseAudio's client library reads the setting when the device opens; a player's own value
+// stays. Set here because the environment may only change before other threads run.
+void AskForSoundServerBuffer() {
+    setenv("PULSE_LATENCY_MSEC", "60", 0);
+}
+
 bool SdlBackend::InitVideo() {
     if (videoReady_) {
         return true;
@@ -376,6 +386,7 @@ bool SdlBackend::InitVideo() {
         std::fprintf(stderr, "kavrok: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return false;
     }
+    AskForSoundServerBuffer();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window's picture itself, not SDL's stand-in for it on an OpenGL texture.
