@@ -1,8 +1,9 @@
 // Preloaded into a measured program (LD_PRELOAD): counts presented frames (SDL_RenderPresent, an update of
-// the window's own picture, or SDL_GL_SwapWindow for a program drawing with OpenGL) and keeps, in the file named by KAVROK_PRESENT_LOG, one line
-// "presents FIRST_US LAST_US WAY" (wall-clock microseconds of the first and the latest present, and the name
-// of SDL's renderer or "window-surface"), rewritten in place after every present. The measuring script reads
-// it for the time to the first frame, the frame rate and the way frames reach the window.
+// the window's own picture, or SDL_GL_SwapWindow for a program drawing with OpenGL) and keeps, in the file
+// named by KAVROK_PRESENT_LOG, one line "presents FIRST_US SECOND_US LAST_US WAY" (wall-clock microseconds of
+// the first, the second and the latest present, 0 for one not made yet, and the name of SDL's renderer or
+// "window-surface"), rewritten in place after every present. The measuring script reads it for the time to
+// the first frame, the frame rate and the way frames reach the window.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -35,6 +36,7 @@ std::int64_t WallMicros() {
 
 std::atomic<long> presents{0};
 std::atomic<std::int64_t> firstMicros{0};
+std::atomic<std::int64_t> secondMicros{0};
 
 void Record(const char* way) {
     static const int log = [] {
@@ -45,11 +47,14 @@ void Record(const char* way) {
     std::int64_t expected = 0;
     firstMicros.compare_exchange_strong(expected, now);
     const long count = presents.fetch_add(1) + 1;
+    if (count == 2) {
+        secondMicros = now;
+    }
     if (log >= 0) {
-        char line[128];
-        const int length =
-            std::snprintf(line, sizeof line, "%ld %lld %lld %s\n", count,
-                          static_cast<long long>(firstMicros.load()), static_cast<long long>(now), way);
+        char line[160];
+        const int length = std::snprintf(
+            line, sizeof line, "%ld %lld %lld %lld %s\n", count, static_cast<long long>(firstMicros.load()),
+            static_cast<long long>(secondMicros.load()), static_cast<long long>(now), way);
         if (length > 0 && ::pwrite(log, line, static_cast<std::size_t>(length), 0) < 0)
             return;
     }

@@ -7,7 +7,9 @@
 #   - presented frames per second in each, from the present probe;
 #   - time from just before the process is started to its first pictures, seen by polling the window's pixels
 #     (the first that is not black at all, and the first at least 20 % lit: for the game the loading icon and
-#     the intro's first picture, for X-Moto its first screen); RUNS starts of each program, interleaved;
+#     the intro movie's second picture, for X-Moto its first screen), and for the game the second frame it
+#     sends, the intro's first picture (black: the movie fades in from black, so no poll can see it); RUNS
+#     starts of each program, interleaved;
 #   - peak memory (VmHWM) after the whole run, and after rides on the game's tracks 3 and 15.
 # The game runs from a scratch game folder (executable copied, data linked, main.cfg from assets/) so the
 # developer's settings, progress and replay stay untouched; the peer runs with a scratch home of its own.
@@ -166,7 +168,7 @@ start "Kavrok floor" "$floor" "Kavrok floor"
 sleep 2
 measure "floor: upload and present 20 times a second"
 floor_peak=$(peak_mib)
-renderer=$(cut -d' ' -f4 "$work/presents")
+renderer=$(cut -d' ' -f5 "$work/presents")
 first_times
 floor_first=$first_any_ms
 stop
@@ -181,13 +183,16 @@ fi
 # First pictures: the game and the peer started in turn, RUNS times each.
 icons=()
 intros=()
+lit_intros=()
 peer_firsts=()
 for _ in $(seq "$runs"); do
   fresh_config
   start Kavrok ./kavrok
   first_times
   icons+=("$first_any_ms")
-  intros+=("$first_filled_ms")
+  lit_intros+=("$first_filled_ms")
+  second_sent=$(cut -d' ' -f3 "$work/presents")
+  intros+=("$(((second_sent > 0 ? second_sent - start_us : 0) / 1000))")
   stop
   if [[ -n "$peer" ]]; then
     start "$peer_title" "$peer" "${peer_args[@]}"
@@ -230,7 +235,7 @@ measure "game: ride on track 1 at 20 frames per second, throttle held"
 xdotool keyup Up
 peak_track1=$(peak_mib)
 anon_kb=$(awk '/RssAnon/ { print $2 }' "/proc/$app_pid/status")
-game_renderer=$(cut -d' ' -f4 "$work/presents")
+game_renderer=$(cut -d' ' -f5 "$work/presents")
 stop
 
 # The deepest and the longest tracks: their stage opened in the progress, a ride of SECONDS each.
@@ -261,7 +266,7 @@ if [[ -n "$peer" ]]; then
   measure "peer: ride on tut1, throttle held"
   xdotool keyup Up
   peer_peak=$(peak_mib)
-  peer_renderer=$(cut -d' ' -f4 "$work/presents" 2>/dev/null || echo "?")
+  peer_renderer=$(cut -d' ' -f5 "$work/presents" 2>/dev/null || echo "?")
   stop
 fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -272,7 +277,8 @@ echo "|---|---|---|---|"
 printf '%s\n' "${results[@]}"
 echo
 echo "first picture not black (the loading icon): game $(median "${icons[@]}") ms (median of $runs: ${icons[*]}), floor ${floor_first} ms"
-echo "first picture at least 20 % lit (the intro's first): game $(median "${intros[@]}") ms ($(range "${intros[@]}"))"
+echo "second frame sent (the intro's first picture, black): game $(median "${intros[@]}") ms ($(range "${intros[@]}"))"
+echo "first picture at least 20 % lit (the intro's second): game $(median "${lit_intros[@]}") ms ($(range "${lit_intros[@]}"))"
 [[ -n "$peer" ]] && echo "first picture at least 20 % lit (its first screen): peer $(median "${peer_firsts[@]}") ms ($(range "${peer_firsts[@]}"))"
 echo "peak resident memory (VmHWM): game, ride on track 1 ${peak_track1} MiB, track 3 ${peak_track[3]} MiB, track 15 ${peak_track[15]} MiB; floor ${floor_peak} MiB"
 [[ -n "$peer" ]] && echo "peak resident memory (VmHWM): peer, ride on tut1 ${peer_peak} MiB"

@@ -1,8 +1,10 @@
 #include "app/ApplicationFrame.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/FixedText.h"
 #include "platform/MessageBox.h"
@@ -280,7 +282,10 @@ HRESULT ApplicationFrame::StartUp() {
     frameThreadExists.store(true, std::memory_order_release);
     frameThread.SetPriority(platform::THREAD_PRIORITY_ABOVE_NORMAL);
     // The main thread takes the new window's first messages before the raised frame thread draws into it.
-    platform::Sleep(kRestDelay);
+    // Within the pause the window gets what its first picture does not need.
+    const auto restEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRestDelay);
+    platform::FinishWindow(Window());
+    std::this_thread::sleep_until(restEnd);
     timer.StartTimer(FramesPerSecond());
     frameThread.Resume();
     return S_OK;

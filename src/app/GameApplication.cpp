@@ -3,6 +3,7 @@
 #include "app/ErrorReporter.h"
 #include "game/InputState.h"
 #include "game/KeyListState.h"
+#include "game/LevelList.h"
 #include "game/Settings.h"
 #include "platform/System.h"
 #include "sound/SoundManager.h"
@@ -80,6 +81,8 @@ HRESULT GameApplication::RenderFrame(CGapiSurface& backBuffer, DWORD flags) {
     } else {
         if (Screen* screen = CurrentScreen()) {
             screen->Frame(backBuffer, flags);
+            // Behind the first picture, the extra tracks are looked for on a thread of their own.
+            levelList.BeginScan();
         }
         if (SwitchInProgress()) {
             // The next frame leaves this screen and enters the new one, which loads its pictures.

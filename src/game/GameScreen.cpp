@@ -12,8 +12,8 @@
 namespace {
 
 // What a key does to a watched replay, or nothing.
-std::optional<GameScreen::ReplayKeys> ReplayKeysOf(int key) {
-    GameScreen::ReplayKeys keys;
+std::optional<ReplayKeys> ReplayKeysOf(int key) {
+    ReplayKeys keys;
     switch (key) {
         case VK_SPACE:
         case 'Z':
@@ -164,6 +164,13 @@ void GameScreen::BeginWatching() {
 }
 
 void GameScreen::WatchFrame() {
+    if (world.restartRequested.exchange(false)) {
+        // Restart in the in-game menu: the replay from its start, as a jump there, with its time and its bar.
+        hud.menuVisible = false;
+        world.SetPaused(false);
+        JumpTo(0);
+        return;
+    }
     if (!hud.menuVisible) {
         if (const std::optional<ReplayKeys> keys = replayKeys.Take()) {
             TakeReplayKeys(*keys);

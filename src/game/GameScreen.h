@@ -22,6 +22,14 @@
 
 class TrackRecord;
 
+// The keys of a watched replay pressed between two frames, added up into one value that the frame takes
+// whole; it waits while the in-game menu is open.
+struct ReplayKeys {
+    int pauses = 0;         // presses of the pause key: an odd number turns it over
+    std::int32_t jump = 0;  // steps forward (back when negative)
+    int faster = 0;         // speeds up (down when negative)
+};
+
 class GameScreen : public Screen, public EventListener {
   public:
     GameScreen();
@@ -68,15 +76,9 @@ class GameScreen : public Screen, public EventListener {
     };
     RideTimes LastRide() const { return lastRide; }
 
-    // The keys of a watched replay: Space or Z (a gamepad's A) pauses and resumes, Left and Right jump
+    // The replay's keys (ReplayKeys): Space or Z (a gamepad's A) pauses and resumes, Left and Right jump
     // kJumpSteps back and forward, Up and Down play faster and slower (kSpeeds; a gamepad's d-pad gives the
-    // arrows). The keys pressed between two frames add up into one value, which the frame takes whole; it
-    // waits while the in-game menu is open.
-    struct ReplayKeys {
-        int pauses = 0;         // presses of the pause key: an odd number turns it over
-        std::int32_t jump = 0;  // steps forward (back when negative)
-        int faster = 0;         // speeds up (down when negative)
-    };
+    // arrows).
     static constexpr std::int32_t kJumpSteps = 5 * kStepsPerSecond;
     // Quarter steps per frame at 1/4, 1/2, 1, 2 and 4 times the speed (a ride runs 2 steps a frame).
     static constexpr std::array<int, 5> kSpeeds = {2, 4, 8, 16, 32};

@@ -48,7 +48,46 @@ void LevelList::Load() {
     if (moon != 0) {
         AddTrack(kSecretFolder, kSecretFile);
     }
-    Scan(L"");
+}
+
+LevelList::~LevelList() {
+    scanStopped = true;
+    if (scanner.joinable()) {
+        scanner.join();
+    }
+}
+
+void LevelList::BeginScan(const std::wstring& folder) {
+    std::lock_guard hold(scanLock);
+    if (scanBegun) {
+        return;
+    }
+    scanBegun = true;
+    scanner = std::thread([this, folder] { ScanInto(folder, scanned); });
+}
+
+void LevelList::FinishScan() {
+    std::lock_guard hold(scanLock);
+    if (scanHandedOver) {
+        return;
+    }
+    if (!scanBegun) {
+        scanBegun = true;
+        ScanInto(L"", scanned);
+    } else if (scanner.joinable()) {
+        scanner.join();
+    }
+    scanHandedOver = true;
+    if (extraTracks.empty()) {
+        extraTracks.swap(scanned);
+        return;
+    }
+    // Appended at the end, the records already in the list stay where they are; each found record's room
+    // goes as it is taken, so the two lists are never held whole at once.
+    while (!scanned.empty()) {
+        extraTracks.push_back(std::move(scanned.front()));
+        scanned.pop_front();
+    }
 }
 
 void LevelList::Save() {
@@ -69,7 +108,7 @@ void LevelList::Save() {
     }
 }
 
-void LevelList::Scan(const std::wstring& folder) {
+void LevelList::ScanInto(const std::wstring& folder, std::deque<TrackRecord>& found) {
     const std::wstring pattern = folder + L"\\*.*";
     const std::wstring prefix = folder + L"\\";
     if (pattern.size() > kMaxPattern) {
@@ -77,10 +116,11 @@ void LevelList::Scan(const std::wstring& folder) {
     }
     platform::FileSearch search;
     platform::FindData entry;
-    for (bool found = search.FindFirst(pattern, &entry); found; found = search.FindNext(&entry)) {
+    for (bool more = search.FindFirst(pattern, &entry); more && !scanStopped;
+         more = search.FindNext(&entry)) {
         if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             if (entry.name != L"." && entry.name != L"..") {
-                Scan(folder + L"\\" + entry.name);
+                ScanInto(folder + L"\\" + entry.name, found);
             }
             continue;
         }
@@ -91,12 +131,13 @@ void LevelList::Scan(const std::wstring& folder) {
         if (upper.find(L"_KV.LEV") == std::wstring::npos) {
             continue;
         }
+        // Read under the name listed: the upper-cased one would cost a second listing of the folder.
         ConfigFile description;
-        const bool read = description.Load(prefix + upper) == ConfigFile::LoadResult::kRead;
+        const bool read = description.Load(prefix + entry.name) == ConfigFile::LoadResult::kRead;
         if (!read) {
             Warn(HostPath(prefix + upper) + ": cannot read the track description; the track is left out");
         } else if (Usable(prefix + upper, description, prefix)) {
-            Append(prefix, upper, description);
+            Append(prefix, upper, description, found);
         }
     }
     search.Close();
@@ -145,11 +186,11 @@ bool LevelList::Usable(const std::wstring& file, const ConfigFile& description,
 void LevelList::AddTrack(const std::wstring& folder, const std::wstring& fileName) {
     ConfigFile description;
     description.Load(folder + fileName);
-    Append(folder, fileName, description);
+    Append(folder, fileName, description, extraTracks);
 }
 
 void LevelList::Append(const std::wstring& folder, const std::wstring& fileName,
-                       const ConfigFile& description) {
+                       const ConfigFile& description, std::deque<TrackRecord>& list) {
     TrackRecord record;
     SetText(record.sourcePath, folder + fileName);
     SetText(record.alphaPath, folder + Widen(description.Get("alpha")));
@@ -161,7 +202,7 @@ void LevelList::Append(const std::wstring& folder, const std::wstring& fileName,
     if (fileName == kSecretFile) {
         record.lowGravity = true;
     }
-    extraTracks.push_back(std::move(record));
+    list.push_back(std::move(record));
 }
 
 bool LevelList::IsAvailable(int row, int column, bool championship, int stage) const {
@@ -186,6 +227,7 @@ void LevelList::UnlockSecret() {
         return;
     }
     moon = 1;
+    FinishScan();  // the tracks found on the device stay before the secret track unlocked in the run
     AddTrack(kSecretFolder, kSecretFile);
     Save();
 }

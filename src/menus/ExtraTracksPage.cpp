@@ -39,6 +39,7 @@ void ExtraTracksPage::Unload() {
 
 void ExtraTracksPage::BeginEnter() {
     GuiMenuScreen::BeginEnter();
+    levelList.FinishScan();
     if (selected == -1) {
         selected = 0;
         ShowPreview(0);

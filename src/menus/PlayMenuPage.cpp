@@ -70,6 +70,7 @@ void PlayMenuPage::Unload() {
 void PlayMenuPage::BeginEnter() {
     GuiMenuScreen::BeginEnter();
     header.BeginSlideIn();
+    levelList.FinishScan();
     extraTracksTab.SetEnabled(!levelList.extraTracks.empty());
     bikeTaps = 0;
 }

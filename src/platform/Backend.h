@@ -37,6 +37,8 @@ class Backend {
     virtual ~Backend() = default;
     // Opens the native side of a new window and gives it a presenter. false when that is impossible.
     virtual bool OpenWindow(Window& window) = 0;
+    // What the window needs before the player uses it but not for its first picture. Main thread.
+    virtual void FinishWindow(Window&) {}
     virtual void CloseWindow(Window& window) = 0;
     virtual void ShowWindow(Window& window, int command) = 0;
     virtual void RaiseWindow(Window& window) = 0;

@@ -68,6 +68,9 @@ bool SetFocus(HWND window);
 // SW_SHOW, SW_HIDE, SW_MINIMIZE.
 bool ShowWindow(HWND window, int command);
 bool UpdateWindow(HWND window);
+// Gives the window what it needs before the player uses it but not for its first picture (on the desktop its
+// icon, and the gamepads). Main thread; done at the latest when messages are first taken.
+void FinishWindow(HWND window);
 // Called on the main thread when the window manager minimises the window.
 void SetMinimizedHandler(HWND window, std::function<void()> handler);
 

@@ -203,6 +203,12 @@ bool UpdateWindow(HWND window) {
     return detail::IsLiveWindow(window);
 }
 
+void FinishWindow(HWND window) {
+    if (detail::IsLiveWindow(window)) {
+        detail::ActiveBackend().FinishWindow(*window);
+    }
+}
+
 void SetMinimizedHandler(HWND window, std::function<void()> handler) {
     if (detail::IsLiveWindow(window)) {
         window->minimizedHandler = std::move(handler);

@@ -1,9 +1,9 @@
 #include "sound/SoundFiles.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <new>
 
 #include "platform/Paths.h"
@@ -70,8 +70,13 @@ bool ReadSoundFile(const std::filesystem::path& file, std::vector<char>* bytes) 
     if (!in) {
         return false;
     }
+    // In blocks: read a byte at a time, the intro's 350 KB soundtrack took 3 to 20 ms.
     try {
-        bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes->clear();
+        std::array<char, 64 * 1024> block;
+        while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+            bytes->insert(bytes->end(), block.data(), block.data() + in.gcount());
+        }
     } catch (const std::bad_alloc&) {
         bytes->clear();
         return false;

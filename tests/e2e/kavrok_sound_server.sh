@@ -4,7 +4,7 @@
 # sink's monitor is recorded. The game plays its intro through, rests in the main menu, and rides track 1
 # with the throttle held; the recording is then measured against the same sounds rendered by MikMod's WAV
 # writer (tests/e2e/sound/SoundCheck.cpp): coverage of each phase, gaps, the music's tempo, the delay of the
-# throttle; the server's own count of underruns is reported beside them.
+# throttle; and the server's own count of underruns, which stays at zero after the stream's first second.
 #   kavrok_sound_server.sh GAME_FOLDER SOUNDCHECK OUT_DIR
 # SOUNDCHECK lives in a folder whose sfx/ and music/ lead to the game's data. The recording, the server's log
 # and the figures stay in OUT_DIR.
@@ -195,13 +195,12 @@ run_once() {
   "$check" analyse "$work/ref" "$work/rec.raw" "$work/times" | tee "$out/figures.txt"
   verdict=${PIPESTATUS[0]}
   echo "server underruns of the game's stream after its first second: $underruns" | tee -a "$out/figures.txt"
+  grep -o 'Requested tlength=[0-9.]* ms' "$work/pulse.log" | tail -n1 | sed 's/^/the game'"'"'s stream: /' |
+    tee -a "$out/figures.txt"
   [[ $verdict -eq 0 ]] || { echo "the recorded sound is out of bounds (see above)"; return 1; }
-  # The server counts an underrun whenever its own short buffer (about 35 ms with SDL's PulseAudio backend)
-  # ran dry for a moment, even when nothing was lost that the recording shows. What a player hears is judged
-  # above; the count is a figure to watch, and a machine whose tasks wait for processors raises it.
-  if [[ $underruns -gt 0 ]]; then
-    echo "note: the sound server counted $underruns underruns of the game's stream, none heard in the recording"
-  fi
+  # The server counts an underrun whenever its own buffer ran dry for a moment: a click for the player even
+  # when the recording's coverage hardly shows it.
+  [[ $underruns -eq 0 ]] || { echo "the sound server ran dry $underruns times"; return 1; }
   return 0
 }
 

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/ErrorReporter.h"
 #include "core/ConfigFile.h"
@@ -134,6 +136,7 @@ TEST_F(LevelListTest, SecretTrackComesFirstOnceUnlockedAndIsAddedOnlyOnce) {
     WriteText(root / "extra_tracks" / "moon_x.tra", Description("moon"));
     WriteText(root / configName, "sound_enabled = 1\nlevel = 3\nmoon = 1\n");
     list.Load();
+    list.FinishScan();
     EXPECT_EQ(list.level, 3);
     ASSERT_FALSE(list.extraTracks.empty());
     EXPECT_TRUE(list.extraTracks[0].lowGravity);
@@ -146,6 +149,7 @@ TEST_F(LevelListTest, SecretTrackComesFirstOnceUnlockedAndIsAddedOnlyOnce) {
     locked.configPath = configName;
     WriteText(root / configName, "sound_enabled = 1\nlevel = 3\nmoon = 0\n");
     locked.Load();
+    locked.FinishScan();
     for (const TrackRecord& record : locked.extraTracks) {
         EXPECT_FALSE(record.lowGravity);
     }
@@ -234,4 +238,84 @@ TEST_F(LevelListTest, APreviewThatDoesNotDecodeIsSaidOnceAndNoErrorBox) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("t1_preview.jpg"), std::string::npos) << said;
     EXPECT_FALSE(errorReporter.HasError()) << errorReporter.FirstLine();
+}
+
+namespace {
+
+std::vector<std::wstring> Sources(const std::deque<TrackRecord>& tracks) {
+    std::vector<std::wstring> sources;
+    for (const TrackRecord& record : tracks) {
+        sources.emplace_back(record.sourcePath);
+    }
+    return sources;
+}
+
+}  // namespace
+
+// The scan runs on a thread of its own and leaves the list alone until it is handed over; it finds what a
+// scan in place finds, leaves a broken track out with one line, and runs once: a second look finds nothing
+// new.
+TEST_F(LevelListTest, TheScanBehindTheStartHandsOverOnceWhatAScanInPlaceFinds) {
+    scanFolder = L"levworker_" + tag;
+    WriteText(root / "extra_tracks" / "moon_x.tra", Description("moon"));
+    WriteText(root / configName, "level = 0\nmoon = 1\n");
+    LevelList reference;
+    ScanTracks(reference, scanFolder, 4);
+    ASSERT_EQ(reference.extraTracks.size(), 4u);
+    fs::remove(root / scanFolder / "t2" / "t2_preview.jpg");
+    testing::internal::CaptureStderr();
+    LevelList inPlace;
+    inPlace.Scan(L"\\" + scanFolder);
+    const std::string saidInPlace = testing::internal::GetCapturedStderr();
+
+    list.Load();
+    ASSERT_EQ(list.extraTracks.size(), 1u) << "the secret track, first";
+    testing::internal::CaptureStderr();
+    list.BeginScan(L"\\" + scanFolder);
+    EXPECT_EQ(list.extraTracks.size(), 1u) << "nothing reaches the list before the hand-over";
+    list.FinishScan();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(list.extraTracks.size(), 4u);
+    EXPECT_TRUE(list.extraTracks[0].lowGravity);
+    const std::vector<std::wstring> found = Sources(list.extraTracks);
+    EXPECT_EQ(std::vector<std::wstring>(found.begin() + 1, found.end()), Sources(inPlace.extraTracks));
+    EXPECT_EQ(said, saidInPlace);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("t2_kv.lev"), std::string::npos) << said;
+
+    // A track added afterwards is not found: the folder is scanned once a run.
+    WriteText(root / scanFolder / "late" / "late_kv.lev", Description("late"));
+    WritePictures(root / scanFolder / "late", "late");
+    testing::internal::CaptureStderr();
+    list.BeginScan(L"\\" + scanFolder);
+    list.FinishScan();
+    EXPECT_EQ(list.extraTracks.size(), 4u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // A list that goes while its scan runs stops it and waits for its thread.
+    {
+        LevelList leaving;
+        leaving.BeginScan(L"\\" + scanFolder);
+    }
+    fs::remove(root / "extra_tracks" / "moon_x.tra");
+}
+
+// The secret track unlocked before the list was handed over still comes after the tracks found on the device.
+TEST_F(LevelListTest, TheSecretUnlockedBeforeTheHandOverComesAfterTheFoundTracks) {
+    scanFolder = L"levunlock_" + tag;
+    WriteText(root / "extra_tracks" / "moon_x.tra", Description("moon"));
+    WriteText(root / configName, "level = 4\nmoon = 0\n");
+    LevelList reference;
+    ScanTracks(reference, scanFolder, 2);
+    list.Load();
+    EXPECT_TRUE(list.extraTracks.empty());
+    list.BeginScan(L"\\" + scanFolder);
+    list.UnlockSecret();
+    ASSERT_EQ(list.extraTracks.size(), 3u);
+    const std::vector<std::wstring> found = Sources(list.extraTracks);
+    EXPECT_EQ(std::vector<std::wstring>(found.begin(), found.end() - 1), Sources(reference.extraTracks));
+    EXPECT_TRUE(list.extraTracks.back().lowGravity);
+    list.FinishScan();
+    EXPECT_EQ(list.extraTracks.size(), 3u);
+    fs::remove(root / "extra_tracks" / "moon_x.tra");
 }

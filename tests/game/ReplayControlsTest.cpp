@@ -411,6 +411,20 @@ TEST_F(ReplayControlsTest, TheInGameMenuTakesTheKeysWhileItIsOpen) {
     Frames(1);
     EXPECT_EQ(screen.ReplaySpeed(), GameScreen::kNormalSpeed + 1);
     EXPECT_EQ(screen.world.rideSteps, held + 4);
+
+    // Restart in the menu plays the replay from its start, its time and its bar with it.
+    Frames(20);
+    screen.KeyDown(VK_ESCAPE);
+    screen.KeyDown(VK_DOWN);
+    ASSERT_EQ(screen.hud.menu.highlight, InGameMenu::kRestart);
+    screen.KeyDown(VK_RETURN);
+    Frames(1);
+    EXPECT_FALSE(screen.hud.menuVisible);
+    EXPECT_FALSE(screen.world.paused);
+    EXPECT_EQ(screen.world.rideSteps, 2) << "the replay's first frame";
+    EXPECT_EQ(screen.ReplaySpeed(), GameScreen::kNormalSpeed + 1) << "at the speed chosen";
+    Frames(1);
+    EXPECT_EQ(screen.world.rideSteps, 6);
 }
 
 TEST_F(ReplayControlsTest, APauseHoldsTheEndFadeAndEverySpeedEndsAtTheReplaysLength) {

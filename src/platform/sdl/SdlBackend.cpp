@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/EnvironmentOverride.h"
 #include "platform/FrameScaler.h"
 #include "platform/ImageCodec.h"
 #include "platform/LogicalScreen.h"
@@ -58,6 +60,7 @@ struct NativeWindow {
     SdlPresenter* presenter = nullptr;
     std::unique_ptr<SingleInstance> instance;
     bool swallowedKeyDown[SDL_NUM_SCANCODES] = {};
+    bool finished = false;  // its icon set and the gamepads opened
 };
 
 // The window's size in the pixels the picture is drawn in, as the window system has it: SDL's own idea of
@@ -261,6 +264,7 @@ class SdlPresenter final : public Presenter {
 class SdlBackend final : public detail::Backend {
   public:
     bool OpenWindow(Window& window) override;
+    void FinishWindow(Window& window) override;
     void CloseWindow(Window& window) override;
     void ShowWindow(Window& window, int command) override;
     void RaiseWindow(Window& window) override;
@@ -291,6 +295,7 @@ class SdlBackend final : public detail::Backend {
 
     SteadyClock clock_;
     bool videoReady_ = false;
+    bool padsOpened_ = false;
     std::thread::id mainThread_;
     std::atomic<bool> wakePending_ = false;
     Window* main_ = nullptr;
@@ -346,9 +351,27 @@ bool DisplayNamed() {
     return false;
 }
 
+// SDL opens the X input method under the player's locale, and for a UTF-8 locale that means parsing the
+// locale's whole table of compose sequences, 15 to 30 ms before a window can open. The game reads keys, never
+// text (text input stays off), so the video subsystem starts under the C locale's character rules. Nothing
+// else runs yet that could read the environment meanwhile.
+bool InitVideoSubsystem() {
+    const EnvironmentOverride keysOnly("LC_ALL", "C");
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
 // SDL's drivers that open windows nobody sees.
 bool ShowsNothing(const char* driver) {
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+// SDL asks a PulseAudio server (PipeWire's included) to buffer no more than one device buffer, about 23 ms,
+// which leaves the server a few milliseconds to get the next one: on a busy machine it runs dry now and then
+// and the player hears a click. Sixty milliseconds gives it room without a sound coming noticeably later (see
+// docs/sound.md). PulseAudio's client library reads the setting when the device opens; a player's own value
+// stays. Set here because the environment may only change before other threads run.
+void AskForSoundServerBuffer() {
+    setenv("PULSE_LATENCY_MSEC", "60", 0);
 }
 
 bool SdlBackend::InitVideo() {
@@ -363,11 +386,12 @@ bool SdlBackend::InitVideo() {
         std::fprintf(stderr, "kavrok: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return false;
     }
+    AskForSoundServerBuffer();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window's picture itself, not SDL's stand-in for it on an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!InitVideoSubsystem()) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
@@ -376,7 +400,6 @@ bool SdlBackend::InitVideo() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no gamepads without it
     WakeEventType();
     mainThread_ = std::this_thread::get_id();
     videoReady_ = true;
@@ -413,15 +436,6 @@ bool SdlBackend::OpenWindow(Window& window) {
         SDL_DestroyWindow(native->window);
         return false;
     }
-    // The game's icon lies beside the executable.
-    DecodedImage icon;
-    if (DecodeImageFile(ExecutableFolder() / "icon.png", &icon) == DecodeResult::Ok) {
-        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
-                                                                icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
-            SDL_SetWindowIcon(native->window, s);
-            SDL_FreeSurface(s);
-        }
-    }
     native->instance = std::make_unique<SingleInstance>(Narrow(window.className), FolderLock());
     native->instance->Acquire();
     auto presenter = std::make_unique<SdlPresenter>(native.get());
@@ -431,6 +445,27 @@ bool SdlBackend::OpenWindow(Window& window) {
     window.native = native;
     main_ = &window;
     return true;
+}
+
+void SdlBackend::FinishWindow(Window& window) {
+    NativeWindow* native = NativeOf(window);
+    if (!native || !native->window || native->finished) {
+        return;
+    }
+    native->finished = true;
+    // The game's icon lies beside the executable.
+    DecodedImage icon;
+    if (DecodeImageFile(ExecutableFolder() / "icon.png", &icon) == DecodeResult::Ok) {
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                                icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(native->window, s);
+            SDL_FreeSurface(s);
+        }
+    }
+    if (!padsOpened_) {
+        padsOpened_ = true;
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no gamepads without it
+    }
 }
 
 void SdlBackend::CloseWindow(Window& window) {
@@ -669,6 +704,7 @@ void SdlBackend::PumpEvents() {
         }
     }
     if (main_) {
+        FinishWindow(*main_);  // a program that did not finish its window gets its icon and gamepads now
         NativeWindow* native = NativeOf(*main_);
         if (native->instance && native->instance->TakeRaiseRequest()) {
             SDL_RestoreWindow(native->window);
