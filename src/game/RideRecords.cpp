@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/Warning.h"
 #include "game/Replay.h"
 #include "game/Settings.h"
 #include "game/TrackRecord.h"
@@ -74,9 +75,23 @@ void RideRecords::UseFile(std::wstring other) {
 
 void RideRecords::LoadOnce() {
     if (!loaded) {
-        file.Load(path);
+        // Something there that cannot be read may still hold the player's bests: it is never written over.
+        keepFile = file.Load(path) == ConfigFile::LoadResult::kUnreadable;
+        if (keepFile) {
+            Warn("cannot read the ride records in " + platform::ResolveDevicePath(path).string() +
+                 "; this run's bests are kept in memory only");
+        }
         loaded = true;
     }
+}
+
+void RideRecords::SaveFile() {
+    if (keepFile || file.Save(path) || saveFailureSaid) {
+        return;
+    }
+    saveFailureSaid = true;
+    Warn("cannot save the ride records in " + platform::ResolveDevicePath(path).string() +
+         "; they are kept for the next try");
 }
 
 std::string RideRecords::KeyOf(const TrackRecord& record) {
@@ -144,7 +159,7 @@ bool RideRecords::Offer(const std::string& key, std::int32_t steps) {
         return false;
     }
     file.SetInt(key, steps);
-    file.Save(path);
+    SaveFile();
     ++version;
     return true;
 }
@@ -237,7 +252,6 @@ void RideRecords::SetGhostsOn(bool on) {
     const std::lock_guard<std::mutex> hold(lock);
     LoadOnce();
     file.SetInt(kGhostsKey, on ? 1 : 0);
-    // Not saved (a read-only folder): the choice holds for the run.
-    static_cast<void>(file.Save(path));
+    SaveFile();  // not saved, the choice still holds for the run
     ++version;
 }

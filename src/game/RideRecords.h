@@ -89,10 +89,15 @@ class RideRecords {
 
   private:
     void LoadOnce();  // with lock held
+    // Writes the records (with lock held); a failure is said once, and the records held go in at the next
+    // save that can write them.
+    void SaveFile();
 
     std::mutex lock;
     std::wstring path;
     bool loaded = false;
+    bool keepFile = false;  // what is there could not be read
+    bool saveFailureSaid = false;
     std::uint32_t version = 0;
     ConfigFile file;
     std::map<std::wstring, std::string> keys;  // by the track's name and picture paths

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,41 @@ TEST_F(RideRecordsTest, GhostsAreOnUntilTurnedOffAndTheFileRemembers) {
     EXPECT_EQ(again.BestSteps(record), 700) << "the best stays";
     again.SetGhostsOn(true);
     EXPECT_TRUE(RideRecords(file).GhostsOn());
+}
+
+// A records file that cannot be written (a folder of that name stands in for a full disk) is said once, and
+// the bests held go in at the next save that can write them; one that cannot be read is never written over.
+TEST_F(RideRecordsTest, AFailedSaveIsSaidOnceAndAnUnreadableFileIsNeverWrittenOver) {
+    const fs::path onDisk = folder / "records.cfg";
+    RideRecords records(file);
+    const std::string key = records.KeyOf(record);
+    EXPECT_EQ(records.BestSteps(key), RideRecords::kNoBest);  // read: nothing there yet
+    fs::create_directories(onDisk / "in-the-way");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(records.Offer(key, 900));
+    EXPECT_TRUE(records.Offer(key, 800));
+    records.SetGhostsOn(false);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot save the ride records"), std::string::npos) << said;
+    EXPECT_EQ(records.BestSteps(key), 800);
+    fs::remove_all(onDisk);
+    EXPECT_TRUE(records.Offer(key, 750));
+    RideRecords saved(file);
+    EXPECT_EQ(saved.BestSteps(key), 750);
+    EXPECT_FALSE(saved.GhostsOn()) << "the choice held in memory went in with the next save";
+
+    fs::remove_all(onDisk);
+    fs::create_directories(onDisk / "in-the-way");
+    RideRecords blocked(file);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(blocked.Offer(key, 700));
+    blocked.SetGhostsOn(true);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot read the ride records"), std::string::npos) << said;
+    EXPECT_EQ(blocked.BestSteps(key), 700);
+    EXPECT_TRUE(fs::is_directory(onDisk / "in-the-way")) << "what could not be read is left as it was";
 }
 
 }  // namespace
