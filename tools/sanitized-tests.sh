@@ -14,9 +14,14 @@ asan_dir=${ASAN_DIR:-build-asan}
 tsan_dir=${TSAN_DIR:-build-tsan}
 status=0
 
+# -O1 and line tables only: the instrumented build is most of what make test costs, and the sanitizers find the
+# same faults with less optimisation (stack traces keep their file and line); -O2 -g took a third longer.
+fast_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
 if [ "$which" = asan ] || [ "$which" = all ]; then
     echo "sanitized tests: address,undefined in $asan_dir"
-    cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVROK_SANITIZE=address,undefined \
+    cmake -S . -B "$asan_dir" "${fast_flags[@]}" -DKAVROK_SANITIZE=address,undefined \
           -DKAVROK_BUILD_BENCH=OFF >/dev/null
     # detect_leaks=0: the programs end with their globals alive, and the libraries below (fontconfig under
     # the data generator, SDL) keep caches to the end; leaks are valgrind's part (tools/soak.sh --valgrind).
@@ -32,7 +37,7 @@ fi
 
 if [ "$which" = tsan ] || [ "$which" = all ]; then
     echo "sanitized tests: thread in $tsan_dir"
-    cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVROK_SANITIZE=thread \
+    cmake -S . -B "$tsan_dir" "${fast_flags[@]}" -DKAVROK_SANITIZE=thread \
           -DKAVROK_BUILD_BENCH=OFF -DKAVROK_BUILD_DATA=OFF >/dev/null
     tsan_tests=(test_ApplicationFrameTest test_EventSourceTest test_ErrorReporterTest)
     cmake --build "$tsan_dir" -j "$jobs" --target "${tsan_tests[@]}" >/dev/null
