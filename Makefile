@@ -59,11 +59,14 @@ package: build
 format:
 	@find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
 
-# The checks of .clang-tidy over the game and its ride tools, with the build's compile commands; any finding
-# but a long function fails.
+# The checks of .clang-tidy over the game and its ride tools, with the build's compile commands less the
+# options only GCC knows (clang-tidy stops at them); any finding but a long function fails.
 LINT_FILES ?= $(CURDIR)/(src|tools/sim|tools/solve|tools/shots)/.*\.cpp$$
+LINT_GCC_ONLY ?= -fvect-cost-model=[a-z]+
 lint: build
-	@run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet '$(LINT_FILES)' > $(BUILD_DIR)/lint.log 2>&1; \
+	@mkdir -p $(BUILD_DIR)/lint && sed -E 's/ ($(LINT_GCC_ONLY))//g' $(BUILD_DIR)/compile_commands.json \
+	  > $(BUILD_DIR)/lint/compile_commands.json
+	@run-clang-tidy -p $(BUILD_DIR)/lint -j $(JOBS) -quiet '$(LINT_FILES)' > $(BUILD_DIR)/lint.log 2>&1; \
 	  status=$$?; grep -E '(warning|error): ' $(BUILD_DIR)/lint.log | sort -u; \
 	  if [ $$status -ne 0 ]; then echo "lint: findings above (whole output in $(BUILD_DIR)/lint.log)"; exit 1; fi; \
 	  echo "lint: clean"

@@ -21,3 +21,96 @@ xvfb_start() {
   unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
 }
+
+# The helpers below look at the game's window and act on it. They expect the calling script to have set
+# window (the X window's id), and to define alive WHEN (fails when the game has ended), shot WHAT (saves a
+# screenshot) and fail MESSAGE. Their locals are named so as not to hide what a script's shot sets.
+
+# xvfb_place_screen: sets WIDTH and HEIGHT (the window's size), and scale, left and top: where the logical
+# 320 x 240 screen lies in the window, scaled by a whole factor and centred. Fails on a window too small.
+xvfb_place_screen() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  scale=$(( WIDTH / 320 < HEIGHT / 240 ? WIDTH / 320 : HEIGHT / 240 ))
+  (( scale >= 1 )) || fail "window of ${WIDTH}x${HEIGHT} is too small"
+  left=$(( (WIDTH - 320 * scale) / 2 ))
+  top=$(( (HEIGHT - 240 * scale) / 2 ))
+}
+
+# The strip of tab buttons at the bottom of the menu pages: it differs from page to page and comes to rest
+# when the page has, while the bikes above it go on bobbing.
+tab_strip=(0 205 320 35)
+
+# picture [X Y W H]: a checksum of what the window shows now: all of it, or the part given in logical
+# coordinates.
+picture() {
+  local crop=()
+  (( $# == 4 )) && crop=(-crop "$(( $3 * scale ))x$(( $4 * scale ))+$(( left + $1 * scale ))+$(( top + $2 * scale ))")
+  import -window "$window" "${crop[@]}" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+
+# first_frame: waits until the middle of the window turns from black to the game's first picture. A minute
+# at most.
+first_frame() {
+  local colour
+  for _ in $(seq 600); do
+    alive "before its first picture"
+    colour=$(import -window "$window" -crop "1x1+$(( WIDTH / 2 ))+$(( HEIGHT / 2 ))" -depth 8 rgb:- 2>/dev/null |
+      od -An -tu1 | xargs)
+    [[ -n "$colour" && "$colour" != "0 0 0" ]] && return 0
+    sleep 0.1
+  done
+  fail "the window stayed black for a minute"
+}
+
+# rest WHAT [X Y W H]: waits until the picture (or its part) holds still for two seconds, then takes the shot
+# WHAT. A minute at most.
+rest() {
+  local what=$1 now previous= still=0
+  shift
+  for _ in $(seq 240); do
+    alive "while waiting for $what"
+    now=$(picture "$@")
+    if [[ "$now" == "$previous" ]]; then
+      still=$((still + 1))
+      if (( still >= 8 )); then
+        shot "$what"
+        return 0
+      fi
+    else
+      still=0
+    fi
+    previous=$now
+    sleep 0.25
+  done
+  shot "no-$what"
+  fail "the window never came to rest on $what within a minute"
+}
+
+# act WHAT COMMAND [X Y W H]: runs COMMAND (split into words: "tap 200 129", "keys Return") and waits for what
+# it leads to: the picture (or its part) first changes, then comes to rest. A command that changes nothing
+# within 20 s fell on a page that did not take input yet and is run again, three times at most.
+act() {
+  local what=$1 command=$2 before now changed=
+  shift 2
+  before=$(picture "$@")
+  for _ in 1 2 3; do
+    $command
+    for _ in $(seq 80); do
+      alive "while waiting for $what"
+      now=$(picture "$@")
+      [[ -n "$now" && "$now" != "$before" ]] && { changed=1; break; }
+      sleep 0.25
+    done
+    [[ -n "$changed" ]] && break
+  done
+  [[ -n "$changed" ]] || { shot "no-$what"; fail "three times '$command' never led to $what"; }
+  rest "$what" "$@"
+}
+
+# tap X Y: a click at logical screen coordinates.
+tap() {
+  xdotool mousemove --window "$window" $(( left + $1 * scale + scale / 2 )) $(( top + $2 * scale + scale / 2 ))
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+}

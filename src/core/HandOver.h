@@ -22,7 +22,8 @@ class HandOver {
     void Amend(Change change) {
         std::lock_guard hold(mutex_);
         if (!value_) {
-            value_.emplace();
+            // Not emplace(): clang's tools cannot default-construct a class nested in one still being read.
+            value_ = T{};
         }
         change(*value_);
     }

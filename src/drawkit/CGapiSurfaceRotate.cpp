@@ -100,10 +100,11 @@ TurnedBounds BoundsOf(FixedTurn turn, std::int64_t cx2, std::int64_t cy2, LONG d
     const double c = std::abs(static_cast<double>(turn.cosF) / 65536.0),
                  s = std::abs(static_cast<double>(turn.sinF) / 65536.0);
     const double ex = (dw * c + dh * s) / 2.0, ey = (dw * s + dh * c) / 2.0;
-    return {std::max<LONG>(0, static_cast<LONG>(std::floor(cx2 / 2.0 - ex)) - 1),
-            std::max<LONG>(0, static_cast<LONG>(std::floor(cy2 / 2.0 - ey)) - 1),
-            std::min<LONG>(width, static_cast<LONG>(std::ceil(cx2 / 2.0 + ex)) + 1),
-            std::min<LONG>(height, static_cast<LONG>(std::ceil(cy2 / 2.0 + ey)) + 1)};
+    const double cx = static_cast<double>(cx2) / 2.0, cy = static_cast<double>(cy2) / 2.0;
+    return {std::max<LONG>(0, static_cast<LONG>(std::floor(cx - ex)) - 1),
+            std::max<LONG>(0, static_cast<LONG>(std::floor(cy - ey)) - 1),
+            std::min<LONG>(width, static_cast<LONG>(std::ceil(cx + ex)) + 1),
+            std::min<LONG>(height, static_cast<LONG>(std::ceil(cy + ey)) + 1)};
 }
 
 // Narrows [lo, hi] to the steps k along a row for which v0 + k * step stays in [0, limit): solved once per

@@ -20,8 +20,9 @@ HRESULT PictureResult(platform::DecodeResult result) {
 
 HRESULT ReadPictureRows(const wchar_t* path, const platform::RowsFor565& rows,
                         const platform::DecodePart& part) {
-    if (!path)
+    if (!path) {
         return E_INVALIDARG;
+    }
     return PictureResult(
         platform::DecodeImageFileRows565(platform::ResolveDevicePath(std::wstring_view(path)), rows, part));
 }

@@ -44,9 +44,9 @@ KIT_INLINE V MaskAlpha(V m) {
 
 template <class V>
 KIT_INLINE void KeyedImpl(Px* d, const Px* s, std::size_t n, Px key, V k) {
-    constexpr std::size_t L = sizeof(V) / sizeof(Px);
+    constexpr std::size_t kLanes = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
-    for (; i + L <= n; i += L) {
+    for (; i + kLanes <= n; i += kLanes) {
         const V sv = Load<V>(s + i), dv = Load<V>(d + i), m = IsKey<V>(sv, k);
         Store(d + i, (sv & ~m) | (dv & m));
     }
@@ -59,9 +59,9 @@ KIT_INLINE void KeyedImpl(Px* d, const Px* s, std::size_t n, Px key, V k) {
 
 template <class V>
 KIT_INLINE void BlendedImpl(Px* d, const Px* s, std::size_t n, std::uint32_t a, V va, V vna) {
-    constexpr std::size_t L = sizeof(V) / sizeof(Px);
+    constexpr std::size_t kLanes = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
-    for (; i + L <= n; i += L) {
+    for (; i + kLanes <= n; i += kLanes) {
         Store(d + i, BlendV<V>(Load<V>(s + i), Load<V>(d + i), va, vna));
     }
     for (; i < n; ++i) {
@@ -72,9 +72,9 @@ KIT_INLINE void BlendedImpl(Px* d, const Px* s, std::size_t n, std::uint32_t a, 
 template <class V>
 KIT_INLINE void KeyedBlendedImpl(Px* d, const Px* s, std::size_t n, Px key, std::uint32_t a, V k, V va,
                                  V vna) {
-    constexpr std::size_t L = sizeof(V) / sizeof(Px);
+    constexpr std::size_t kLanes = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
-    for (; i + L <= n; i += L) {
+    for (; i + kLanes <= n; i += kLanes) {
         const V sv = Load<V>(s + i), dv = Load<V>(d + i), m = IsKey<V>(sv, k);
         Store(d + i, (BlendV<V>(sv, dv, va, vna) & ~m) | (dv & m));
     }
@@ -87,9 +87,9 @@ KIT_INLINE void KeyedBlendedImpl(Px* d, const Px* s, std::size_t n, Px key, std:
 
 template <class V>
 KIT_INLINE void AlphaImpl(Px* d, const Px* s, const Px* m, std::size_t n) {
-    constexpr std::size_t L = sizeof(V) / sizeof(Px);
+    constexpr std::size_t kLanes = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
-    for (; i + L <= n; i += L) {
+    for (; i + kLanes <= n; i += kLanes) {
         const V a = MaskAlpha<V>(Load<V>(m + i));
         Store(d + i, BlendV<V>(Load<V>(s + i), Load<V>(d + i), a, 255 - a));
     }
@@ -100,9 +100,9 @@ KIT_INLINE void AlphaImpl(Px* d, const Px* s, const Px* m, std::size_t n) {
 
 template <class V>
 KIT_INLINE void FillImpl(Px* d, std::size_t n, Px c, V v) {
-    constexpr std::size_t L = sizeof(V) / sizeof(Px);
+    constexpr std::size_t kLanes = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
-    for (; i + L <= n; i += L) {
+    for (; i + kLanes <= n; i += kLanes) {
         Store(d + i, v);
     }
     for (; i < n; ++i) {
@@ -112,11 +112,11 @@ KIT_INLINE void FillImpl(Px* d, std::size_t n, Px c, V v) {
 
 template <class V>
 KIT_INLINE void FillBlendedImpl(Px* d, std::size_t n, Px c, std::uint32_t a, V cv, V va, V vna) {
-    constexpr std::size_t L = sizeof(V) / sizeof(Px);
+    constexpr std::size_t kLanes = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
     // The colour's share is the same for every pixel.
     const V sr = (cv >> 11) * va, sg = ((cv >> 5) & 63) * va, sb = (cv & 31) * va;
-    for (; i + L <= n; i += L) {
+    for (; i + kLanes <= n; i += kLanes) {
         const V dv = Load<V>(d + i);
         const V r = Div255<V>(sr + (dv >> 11) * vna), g = Div255<V>(sg + ((dv >> 5) & 63) * vna),
                 b = Div255<V>(sb + (dv & 31) * vna);

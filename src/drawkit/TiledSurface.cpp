@@ -62,12 +62,14 @@ void TiledSurface::Reset() {
 
 HRESULT TiledSurface::Begin(int width, int height) {
     Reset();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return GDERR_INVALIDBITMAP;
+    }
     try {
         codec_ = std::make_unique<Codec>();
-        if (!codec_->deflater || !codec_->inflater)
+        if (!codec_->deflater || !codec_->inflater) {
             return E_OUTOFMEMORY;
+        }
         codec_->scratch.resize(libdeflate_deflate_compress_bound(codec_->deflater, kTileBytes));
         tilesX_ = (width + kTile - 1) / kTile;
         tilesY_ = (height + kTile - 1) / kTile;
@@ -99,8 +101,9 @@ bool TiledSurface::Pack(Tile& tile, const std::uint16_t* pixels) {
     }
     const std::size_t size = libdeflate_deflate_compress(codec_->deflater, pixels, kTileBytes,
                                                          codec_->scratch.data(), codec_->scratch.size());
-    if (size == 0)
+    if (size == 0) {
         return false;
+    }
     try {
         tile.packed.assign(codec_->scratch.begin(),
                            codec_->scratch.begin() + static_cast<std::ptrdiff_t>(size));
@@ -124,8 +127,9 @@ HRESULT TiledSurface::PackBand(int band, const std::uint16_t* rows, int rowCount
             std::memcpy(to, from, static_cast<std::size_t>(w) * 2);
             std::fill(to + w, to + kTile, from[w - 1]);
         }
-        if (!Pack(tiles_[static_cast<std::size_t>(band) * tilesX_ + tx], square))
+        if (!Pack(tiles_[static_cast<std::size_t>(band) * tilesX_ + tx], square)) {
             return E_OUTOFMEMORY;
+        }
     }
     return S_OK;
 }
@@ -148,8 +152,9 @@ HRESULT TiledSurface::CreateSurface(const wchar_t* path) {
         return SUCCEEDED(packed) ? platform::DecodeResult::Ok : platform::DecodeResult::OutOfMemory;
     };
     rows.row = [&](int y, const std::uint16_t* row) {
-        if (FAILED(packed))
+        if (FAILED(packed)) {
             return;
+        }
         std::memcpy(band.data() + static_cast<std::size_t>(bandRows) * width_, row,
                     static_cast<std::size_t>(width_) * 2);
         if (++bandRows == kTile || y + 1 == static_cast<int>(height_)) {
@@ -158,8 +163,9 @@ HRESULT TiledSurface::CreateSurface(const wchar_t* path) {
         }
     };
     HRESULT result = ReadPictureRows(path, rows);
-    if (SUCCEEDED(result) && FAILED(packed))
+    if (SUCCEEDED(result) && FAILED(packed)) {
         result = packed;
+    }
     if (FAILED(result)) {
         Reset();
         return FAILED(packed) && packed != GDERR_INVALIDBITMAP ? packed : result;
@@ -168,12 +174,14 @@ HRESULT TiledSurface::CreateSurface(const wchar_t* path) {
 }
 
 HRESULT TiledSurface::CreateSurface(const CGapiSurface& source) {
-    if (source.IsEmpty())
+    if (source.IsEmpty()) {
         return CreateSurface(0, 0, 0);
+    }
     const int width = static_cast<int>(source.GetWidth());
     const int height = static_cast<int>(source.GetHeight());
-    if (const HRESULT begun = Begin(width, height); FAILED(begun))
+    if (const HRESULT begun = Begin(width, height); FAILED(begun)) {
         return begun;
+    }
     std::vector<std::uint16_t> band;
     try {
         band.resize(static_cast<std::size_t>(width) * kTile);
@@ -184,18 +192,20 @@ HRESULT TiledSurface::CreateSurface(const CGapiSurface& source) {
     for (int top = 0; top < height; top += kTile) {
         const int count = std::min(kTile, height - top);
         for (int y = 0; y < count; ++y) {
-            for (int x = 0; x < width; ++x)
+            for (int x = 0; x < width; ++x) {
                 band[static_cast<std::size_t>(y) * width + x] = *source.PixelAt(x, top + y);
+            }
         }
         if (FAILED(PackBand(top / kTile, band.data(), count, width))) {
             Reset();
             return E_OUTOFMEMORY;
         }
     }
-    if (source.HasColorKey())
+    if (source.HasColorKey()) {
         SetColorKey(source.GetColorKey());
-    else
+    } else {
         ClearColorKey();
+    }
     return S_OK;
 }
 
@@ -212,14 +222,18 @@ HRESULT TiledSurface::SetColorKey(COLORREF color) {
     hasColorKey_ = true;
     colorKey_ = color & 0xFFFFFF;
     colorKey565_ = GapiRgbTo565(color);
-    for (Slot& slot : slots_) slot.pixels.SetColorKey(colorKey_);
+    for (Slot& slot : slots_) {
+        slot.pixels.SetColorKey(colorKey_);
+    }
     return S_OK;
 }
 
 HRESULT TiledSurface::ClearColorKey() {
     hasColorKey_ = false;
     colorKey_ = 0;
-    for (Slot& slot : slots_) slot.pixels.ClearColorKey();
+    for (Slot& slot : slots_) {
+        slot.pixels.ClearColorKey();
+    }
     return S_OK;
 }
 
@@ -238,8 +252,9 @@ TiledSurface::Slot* TiledSurface::Cached(int tileIndex) {
     auto* pixels = slot.pixels.PixelAt(0, 0);  // the slot's rows lie kTileSize pixels apart
     if (slot.tile >= 0) {
         Tile& leaving = tiles_[static_cast<std::size_t>(slot.tile)];
-        if (slot.changed && !Pack(leaving, pixels))
+        if (slot.changed && !Pack(leaving, pixels)) {
             return nullptr;  // no memory to keep the change: the tile stays where it is
+        }
         leaving.slot = -1;
     }
     if (tile.plain) {
@@ -261,36 +276,42 @@ TiledSurface::Slot* TiledSurface::Cached(int tileIndex) {
 }
 
 TiledSurface::Tile* TiledSurface::TileAt(LONG x, LONG y) {
-    if (x < 0 || y < 0 || x >= static_cast<LONG>(width_) || y >= static_cast<LONG>(height_))
+    if (x < 0 || y < 0 || x >= static_cast<LONG>(width_) || y >= static_cast<LONG>(height_)) {
         return nullptr;
+    }
     return &tiles_[static_cast<std::size_t>(y / kTile) * tilesX_ + x / kTile];
 }
 
 HRESULT TiledSurface::GetPixel(LONG x, LONG y, COLORREF* color) {
     Tile* tile = TileAt(x, y);
-    if (!tile || !color)
+    if (!tile || !color) {
         return E_INVALIDARG;
+    }
     if (tile->plain && tile->slot < 0) {
         *color = Gapi565ToRgb(tile->colour);
         return S_OK;
     }
     Slot* slot = Cached(static_cast<int>(tile - tiles_.data()));
-    if (!slot)
+    if (!slot) {
         return E_OUTOFMEMORY;
+    }
     *color = Gapi565ToRgb(*slot->pixels.PixelAt(x % kTile, y % kTile));
     return S_OK;
 }
 
 HRESULT TiledSurface::SetPixel(LONG x, LONG y, COLORREF color) {
     Tile* tile = TileAt(x, y);
-    if (!tile)
+    if (!tile) {
         return S_OK;
+    }
     const std::uint16_t pixel = GapiRgbTo565(color);
-    if (tile->plain && tile->slot < 0 && tile->colour == pixel)
+    if (tile->plain && tile->slot < 0 && tile->colour == pixel) {
         return S_OK;
+    }
     Slot* slot = Cached(static_cast<int>(tile - tiles_.data()));
-    if (!slot)
+    if (!slot) {
         return E_OUTOFMEMORY;
+    }
     *slot->pixels.PixelAt(x % kTile, y % kTile) = pixel;
     slot->changed = true;
     tile->plain = false;  // until it is packed again
@@ -300,10 +321,12 @@ HRESULT TiledSurface::SetPixel(LONG x, LONG y, COLORREF color) {
 HRESULT TiledSurface::BltTo(CGapiSurface& target, LONG x, LONG y, const RECT* sourceRect, DWORD flags) {
     const RECT src =
         sourceRect ? *sourceRect : RECT{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
-    if (src.right < src.left || src.bottom < src.top)
+    if (src.right < src.left || src.bottom < src.top) {
         return E_INVALIDARG;
-    if (IsEmpty() || target.IsEmpty())
+    }
+    if (IsEmpty() || target.IsEmpty()) {
         return S_OK;
+    }
     const bool keyed = (flags & BLTFAST_KEYSRC) && hasColorKey_;
     // Only the tiles under both the rectangle and the picture; pixel (i, j) of the rectangle lands on
     // (x + i, y + j), as a surface's blit places it.
@@ -320,15 +343,17 @@ HRESULT TiledSurface::BltTo(CGapiSurface& target, LONG x, LONG y, const RECT* so
             const int index = static_cast<int>(ty * tilesX_ + tx);
             const Tile& tile = tiles_[static_cast<std::size_t>(index)];
             if (tile.plain && tile.slot < 0) {
-                if (keyed && tile.colour == colorKey565_)
+                if (keyed && tile.colour == colorKey565_) {
                     continue;  // all sky
+                }
                 const RECT fill{dx, dy, dx + part.right - part.left, dy + part.bottom - part.top};
                 target.FillRect(&fill, Gapi565ToRgb(tile.colour), 0, nullptr);
                 continue;
             }
             Slot* slot = Cached(index);
-            if (!slot)
+            if (!slot) {
                 return E_OUTOFMEMORY;
+            }
             target.BltFast(dx, dy, &slot->pixels, &part, keyed ? BLTFAST_KEYSRC : 0, nullptr);
         }
     }
@@ -337,6 +362,8 @@ HRESULT TiledSurface::BltTo(CGapiSurface& target, LONG x, LONG y, const RECT* so
 
 std::size_t TiledSurface::MemoryBytes() const {
     std::size_t bytes = tiles_.capacity() * sizeof(Tile) + slots_.size() * (sizeof(Slot) + kTileBytes);
-    for (const Tile& tile : tiles_) bytes += tile.packed.capacity();
+    for (const Tile& tile : tiles_) {
+        bytes += tile.packed.capacity();
+    }
     return bytes;
 }

@@ -323,7 +323,11 @@ Fast ReadPngFast(const std::uint8_t* data, std::size_t size, const PngRowSink& s
         if (libdeflate_crc32(0, type, length + 4) != Big32At(body + length)) {
             return Fast::NotTaken;
         }
-        if (std::memcmp(type, "IHDR", 4) == 0) {
+        const bool header = std::memcmp(type, "IHDR", 4) == 0;
+        if (!header && width == 0) {
+            return Fast::NotTaken;  // IHDR comes first
+        }
+        if (header) {
             if (at != 8 || length != 13) {
                 return Fast::NotTaken;
             }
@@ -335,8 +339,6 @@ Fast ReadPngFast(const std::uint8_t* data, std::size_t size, const PngRowSink& s
                 return Fast::NotTaken;
             }
             bpp = colour == 2 ? 3 : 4;
-        } else if (width == 0) {
-            return Fast::NotTaken;  // IHDR comes first
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             if (!stream) {
                 stream = body;

@@ -120,8 +120,8 @@ HWND CreateMainWindow(const std::wstring& className, const std::wstring& title, 
         window->proc = found->second.proc;
         window->classStyle = found->second.style;
     }
-    constexpr DWORD WS_VISIBLE = 0x10000000;
-    window->visible = (style & WS_VISIBLE) != 0;
+    constexpr DWORD kStyleVisible = 0x10000000;
+    window->visible = (style & kStyleVisible) != 0;
     if (!detail::ActiveBackend().OpenWindow(*window)) {
         return nullptr;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/AudioDevice.h"
 #include "sound/QueueDepth.h"
+#include "sound/SoftwareMixerDriver.h"
 
 namespace {
 
@@ -150,42 +151,8 @@ void Pause() {
     Refill(VC_SilenceBytes);
 }
 
-void CommandLine(const CHAR*) {}
-
-MDRIVER driver = {
-    nullptr,
-    "Audio device",
-    "Kavrok audio device output",
-    0,
-    255,
-    "device",
-    "",
-    CommandLine,
-    IsPresent,
-    VC_SampleLoad,
-    VC_SampleUnload,
-    VC_SampleSpace,
-    VC_SampleLength,
-    Init,
-    Exit,
-    nullptr,  // a reset closes and opens again
-    VC_SetNumVoices,
-    PlayStart,
-    PlayStop,
-    Update,
-    Pause,
-    VC_VoiceSetVolume,
-    VC_VoiceGetVolume,
-    VC_VoiceSetFrequency,
-    VC_VoiceGetFrequency,
-    VC_VoiceSetPanning,
-    VC_VoiceGetPanning,
-    VC_VoicePlay,
-    VC_VoiceStop,
-    VC_VoiceStopped,
-    VC_VoiceGetPosition,
-    VC_VoiceRealVolume,
-};
+MDRIVER driver = SoftwareMixerDriver({"Audio device", "Kavrok audio device output", "device", IsPresent, Init,
+                                      Exit, PlayStart, PlayStop, Update, Pause});
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "sound/SoftwareMixerDriver.h"
+
 namespace {
 
 constexpr int kDefaultFramesPerSecond = 20;
@@ -68,42 +70,9 @@ void Pause() {
     Mix(VC_SilenceBytes);
 }
 
-void CommandLine(const CHAR*) {}
-
-MDRIVER driver = {
-    nullptr,
-    "Capture",
-    "Kavrok capture into memory, one frame period per update",
-    0,
-    255,
-    "capture",
-    "",
-    CommandLine,
-    IsPresent,
-    VC_SampleLoad,
-    VC_SampleUnload,
-    VC_SampleSpace,
-    VC_SampleLength,
-    Init,
-    Exit,
-    nullptr,
-    VC_SetNumVoices,
-    VC_PlayStart,
-    VC_PlayStop,
-    Update,
-    Pause,
-    VC_VoiceSetVolume,
-    VC_VoiceGetVolume,
-    VC_VoiceSetFrequency,
-    VC_VoiceGetFrequency,
-    VC_VoiceSetPanning,
-    VC_VoiceGetPanning,
-    VC_VoicePlay,
-    VC_VoiceStop,
-    VC_VoiceStopped,
-    VC_VoiceGetPosition,
-    VC_VoiceRealVolume,
-};
+MDRIVER driver =
+    SoftwareMixerDriver({"Capture", "Kavrok capture into memory, one frame period per update", "capture",
+                         IsPresent, Init, Exit, VC_PlayStart, VC_PlayStop, Update, Pause});
 
 }  // namespace
 

@@ -69,12 +69,17 @@ for _ in $(seq 300); do
 done
 [[ -n "$window" ]] || fail "no window in 30 s (waiting on the FIFO main.cfg?): $("$xprobe" find Kavrok 2>&1)"
 
-# Past the intro to the main menu: a click skips the movie; the menu slides in.
-sleep 2
-xdotool mousemove --window "$window" 480 360 click 1
-sleep 4
-import -window "$window" "$work/menu.png" || fail "could not save the window's picture"
-if bash "$root/tools/soak.sh" --check-frame "$work/menu.png"; then
+# Past the intro to the main menu: a click skips the movie; the menu slides in and comes to rest.
+alive() {
+  kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended $1"
+}
+shot() {
+  import -window "$window" "$work/$1.png" 2>/dev/null || fail "could not save the window's picture"
+}
+xvfb_place_screen
+first_frame
+act main-menu "tap 160 120" "${tab_strip[@]}"
+if bash "$root/tools/soak.sh" --check-frame "$work/main-menu.png"; then
   fail "the error box shows past the intro"
 fi
 colour=$("$xprobe" pixel Kavrok 480 360)

@@ -52,14 +52,7 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [[ -n "$window" ]] || fail "no window titled Kavrok appeared"
-sleep 1
-
-# The logical 320 x 240 screen is scaled by a whole factor and centred in the window.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-scale=$(( WIDTH / 320 < HEIGHT / 240 ? WIDTH / 320 : HEIGHT / 240 ))
-(( scale >= 1 )) || fail "window of ${WIDTH}x${HEIGHT} is too small"
-left=$(( (WIDTH - 320 * scale) / 2 ))
-top=$(( (HEIGHT - 240 * scale) / 2 ))
+xvfb_place_screen
 
 step=0
 last=
@@ -71,12 +64,18 @@ shot() {
 alive() {
   kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended $1"
 }
-# Real key presses and releases, one after another, each followed by a moment for the game to take it.
+# Real key presses and releases, one after another, at a player's pace.
 keys() {
   for key in "$@"; do
     xdotool key --window "$window" --delay 80 "$key"
     sleep 0.3
   done
+}
+# press WHAT "KEYS" [X Y W H]: presses the keys and waits for what they lead to (act, in tools/xvfb-session.sh).
+press() {
+  local what=$1 pressed=$2
+  shift 2
+  act "$what" "keys $pressed" "$@"
 }
 # How many pixels of the logical rectangle (x, y, w, h) differ between two screenshots.
 differing() {
@@ -87,58 +86,38 @@ differing() {
   compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
 }
 
+first_frame
 shot intro
-alive "during the intro"
-keys space             # any key skips the movie
-sleep 4
-shot main-menu
+press main-menu space "${tab_strip[@]}"   # any key skips the movie; the menu slides in and comes to rest
 main_menu=$last
-alive "after the intro"
 
-keys Down              # the first arrow shows the highlight on play
-sleep 1
-shot main-menu-highlight
+press main-menu-highlight Down 180 119 140 30   # the first arrow shows the highlight on play
 # The highlight frames the play tab (185, 124); nothing else on the page changes.
 framed=$(differing "$main_menu" "$last" 180 119 140 30)
 (( framed > 100 )) || fail "the first arrow showed no highlight around the play tab ($framed pixels changed)"
 elsewhere=$(differing "$main_menu" "$last" 0 0 175 240)
 (( elsewhere == 0 )) || fail "the highlight changed $elsewhere pixels away from the play tab"
 
-keys Return            # play
-sleep 4
-shot play-menu
-keys Return            # free ride, where the highlight starts
-sleep 4
-shot level-choice
-keys Return            # track 1, the first cell
-sleep 4
-shot level-intro
-keys Return            # go
-sleep 4
-shot ride-start
-alive "when the ride started"
+press play-menu Return "${tab_strip[@]}"         # play
+press level-choice Return "${tab_strip[@]}"      # free ride, where the highlight starts
+press level-intro Return "${tab_strip[@]}"       # track 1, the first cell
+# Go: the ride's crash count in the top left corner replaces the level intro's title.
+press ride-start Return 0 0 60 12
 
+# The throttle held for a while, as a player holds it; then the bike has moved.
+start_picture=$(picture)
 xdotool keydown --window "$window" Up
 sleep 2
 xdotool keyup --window "$window" Up
+[[ "$(picture)" != "$start_picture" ]] || fail "the ride shows the same picture after two seconds of throttle"
 shot riding
-keys Escape            # the in-game menu
-sleep 1
-shot in-game-menu
-keys Down Down Return  # Quit
-sleep 4
-shot level-end
+press in-game-menu Escape                        # the menu slides in, the ride stops
+press level-end "Down Down Return" "${tab_strip[@]}"  # Quit
 alive "after Quit"
 
-keys Return            # ok: back to the level choice after a free ride
-sleep 4
-shot level-choice-again
-keys Escape            # back to the play menu
-sleep 4
-shot play-menu-again
-keys Escape            # back to the main menu
-sleep 4
-shot main-menu-again
+press level-choice-again Return "${tab_strip[@]}"  # ok: back to the level choice after a free ride
+press play-menu-again Escape "${tab_strip[@]}"     # back to the play menu
+press main-menu-again Escape "${tab_strip[@]}"     # back to the main menu
 keys Down Down Down Down Return  # from play down to exit
 for _ in $(seq 200); do
   kill -0 "$kavrok_pid" 2>/dev/null || break

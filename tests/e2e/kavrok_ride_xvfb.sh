@@ -54,13 +54,8 @@ for _ in $(seq 600); do
 done
 [[ -n "$window" ]] || fail "no window titled Kavrok appeared within a minute"
 
-# The logical 320 x 240 screen is scaled by a whole factor and centred in the window.
-eval "$(xdotool getwindowgeometry --shell "$window")"
+xvfb_place_screen
 window_size="${WIDTH}x${HEIGHT}"
-scale=$(( WIDTH / 320 < HEIGHT / 240 ? WIDTH / 320 : HEIGHT / 240 ))
-(( scale >= 1 )) || fail "window of ${WIDTH}x${HEIGHT} is too small"
-left=$(( (WIDTH - 320 * scale) / 2 ))
-top=$(( (HEIGHT - 240 * scale) / 2 ))
 
 step=0
 shot() {
@@ -71,73 +66,14 @@ shot() {
 alive() {
   kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended $1"
 }
-# A checksum of what the window shows now: all of it, or the part given in logical coordinates X Y W H.
-picture() {
-  local crop=()
-  (( $# == 4 )) && crop=(-crop "$(( $3 * scale ))x$(( $4 * scale ))+$(( left + $1 * scale ))+$(( top + $2 * scale ))")
-  import -window "$window" "${crop[@]}" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
-}
-# The strip of tab buttons at the bottom of the menu pages: it differs from page to page and comes to rest
-# when the page has, while the bikes above it go on bobbing.
-tab_strip=(0 205 320 35)
-# step X Y WHAT [X Y W H]: taps at X, Y and waits for what the tap leads to: the picture (or its part) first
-# changes, then comes to rest (below). A tap that changes nothing within 20 s fell on a page that did not
-# take input yet and is made again, three times at most.
+# step X Y WHAT [X Y W H]: taps at X, Y and waits for what the tap leads to (act, in tools/xvfb-session.sh).
 step() {
-  local x=$1 y=$2 what=$3 before now changed=
+  local x=$1 y=$2 what=$3
   shift 3
-  before=$(picture "$@")
-  for _ in 1 2 3; do
-    tap "$x" "$y"
-    for _ in $(seq 80); do
-      alive "while waiting for $what"
-      now=$(picture "$@")
-      [[ -n "$now" && "$now" != "$before" ]] && { changed=1; break; }
-      sleep 0.25
-    done
-    [[ -n "$changed" ]] && break
-  done
-  [[ -n "$changed" ]] || { shot "no-$what"; fail "three taps at $x, $y never led to $what"; }
-  rest "$what" "$@"
-}
-# rest WHAT [X Y W H]: waits until the picture (or its part) holds still for two seconds. A minute at most.
-rest() {
-  local what=$1 now last= still=0
-  shift
-  for _ in $(seq 240); do
-    alive "while waiting for $what"
-    now=$(picture "$@")
-    if [[ "$now" == "$last" ]]; then
-      still=$((still + 1))
-      if (( still >= 8 )); then
-        shot "$what"
-        return 0
-      fi
-    else
-      still=0
-    fi
-    last=$now
-    sleep 0.25
-  done
-  shot "no-$what"
-  fail "the window never came to rest on $what within a minute"
-}
-# A tap at logical screen coordinates.
-tap() {
-  xdotool mousemove --window "$window" $(( left + $1 * scale + scale / 2 )) $(( top + $2 * scale + scale / 2 ))
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
+  act "$what" "tap $x $y" "$@"
 }
 
-# The first frame: the middle of the window turns from black to the intro.
-for _ in $(seq 600); do
-  alive "during the intro"
-  colour=$(import -window "$window" -crop "1x1+$(( WIDTH / 2 ))+$(( HEIGHT / 2 ))" -depth 8 rgb:- 2>/dev/null |
-    od -An -tu1 | xargs)
-  [[ -n "$colour" && "$colour" != "0 0 0" ]] && break
-  sleep 0.1
-done
+first_frame
 shot intro
 tap 160 120            # skips the intro, if it still plays: the main menu comes to rest
 rest main-menu

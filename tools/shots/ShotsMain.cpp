@@ -444,8 +444,8 @@ fs::path MakePrivateFolder() {
     if (mkdtemp(pattern.data()) == nullptr) {
         return {};
     }
-    const fs::path folder = pattern;
-    const fs::path game = platform::ExecutableFolder();
+    fs::path folder = pattern;
+    const fs::path& game = platform::ExecutableFolder();
     fs::copy_file(fs::read_symlink("/proc/self/exe"), folder / "kavrok-shots");
     for (const char* name : kLinkedFolders) {
         if (fs::exists(game / name)) {

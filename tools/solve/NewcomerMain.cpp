@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         crashes.push_back(ride.finished ? ride.crashes : giveUp + 1);
         if (verbose) {
             std::printf("seed=%d finished=%d crashes=%d seconds=%.1f at", seed, ride.finished ? 1 : 0,
-                        ride.crashes, ride.frames / 20.0);
+                        ride.crashes, static_cast<double>(ride.frames) / 20.0);
             for (int x : ride.crashColumns) {
                 std::printf(" %d", x);
             }

@@ -103,6 +103,46 @@ struct History {
     int action;
 };
 
+// The best ride per coarse state (position, speed, pitch of the frame, posture), in the order of the states.
+std::vector<Node> BestPerState(const std::vector<Node>& next) {
+    std::map<std::tuple<int, int, int, int>, size_t> best;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const Snapshot& s = next[i].state;
+        const MassPoint& c = s.points[0];
+        const float dx = s.points[1].position.x - s.points[2].position.x;
+        const float dy = s.points[1].position.y - s.points[2].position.y;
+        const auto key = std::make_tuple(
+            static_cast<int>(c.position.x / 6), static_cast<int>(c.velocity.x / 0.7f),
+            static_cast<int>(std::floor(std::atan2(dy, dx) / 0.15f)), static_cast<int>(s.posture * 4));
+        auto it = best.find(key);
+        if (it == best.end() || next[i].score > next[it->second].score) {
+            best[key] = i;
+        }
+    }
+    std::vector<Node> kept;
+    kept.reserve(best.size());
+    for (auto& entry : best) {
+        kept.push_back(next[entry.second]);
+    }
+    return kept;
+}
+
+// The beam for the next segment: the best scores first, and no more than an eighth of the beam (at least two)
+// of one whole speed.
+std::vector<Node> ChooseBeam(std::vector<Node> kept, int beamWidth) {
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Node& a, const Node& b) { return a.score > b.score; });
+    std::map<int, int> perBand;
+    std::vector<Node> chosen;
+    for (Node& n : kept) {
+        const int band = static_cast<int>(std::floor(n.state.points[0].velocity.x));
+        if (static_cast<int>(chosen.size()) < beamWidth && perBand[band]++ < std::max(2, beamWidth / 8)) {
+            chosen.push_back(n);
+        }
+    }
+    return chosen;
+}
+
 }  // namespace
 
 SearchResult RideSearch::Run(int beamWidth, int maxSteps) const {
@@ -120,8 +160,8 @@ SearchResult RideSearch::Run(int beamWidth, int maxSteps) const {
     const std::vector<int> rims = PitRims(track);
     auto trapped = [&](const BikeModel& m) {
         const int x = std::clamp(static_cast<int>(m.centrePoint.position.x), 0, track.ColumnCount() - 1);
-        return rims[x] >= 0 && m.rearWheel.position.y > rims[x] + 12 &&
-               m.frontWheel.position.y > rims[x] + 12;
+        const auto rim = static_cast<float>(rims[x] + 12);
+        return rims[x] >= 0 && m.rearWheel.position.y > rim && m.frontWheel.position.y > rim;
     };
     std::vector<History> history;
     auto actionsOf = [&](int h) {
@@ -172,39 +212,10 @@ SearchResult RideSearch::Run(int beamWidth, int maxSteps) const {
                 }
                 Node child{Save(model), static_cast<int>(history.size()) - 1, margin, 0};
                 child.score = model.centrePoint.position.x + 8.0 * std::min(Clearance(model, track), 30.0f);
-                next.push_back(std::move(child));
+                next.push_back(child);
             }
         }
-        // The best ride per coarse state (position, speed, pitch of the frame, posture).
-        std::map<std::tuple<int, int, int, int>, size_t> best;
-        for (size_t i = 0; i < next.size(); ++i) {
-            const Snapshot& s = next[i].state;
-            const MassPoint& c = s.points[0];
-            const float dx = s.points[1].position.x - s.points[2].position.x;
-            const float dy = s.points[1].position.y - s.points[2].position.y;
-            const auto key = std::make_tuple(
-                static_cast<int>(c.position.x / 6), static_cast<int>(c.velocity.x / 0.7f),
-                static_cast<int>(std::floor(std::atan2(dy, dx) / 0.15f)), static_cast<int>(s.posture * 4));
-            auto it = best.find(key);
-            if (it == best.end() || next[i].score > next[it->second].score) {
-                best[key] = i;
-            }
-        }
-        std::vector<Node> kept;
-        kept.reserve(best.size());
-        for (auto& entry : best) {
-            kept.push_back(std::move(next[entry.second]));
-        }
-        std::stable_sort(kept.begin(), kept.end(),
-                         [](const Node& a, const Node& b) { return a.score > b.score; });
-        std::map<int, int> perBand;
-        std::vector<Node> chosen;
-        for (Node& n : kept) {
-            const int band = static_cast<int>(std::floor(n.state.points[0].velocity.x));
-            if (static_cast<int>(chosen.size()) < beamWidth && perBand[band]++ < std::max(2, beamWidth / 8)) {
-                chosen.push_back(std::move(n));
-            }
-        }
+        std::vector<Node> chosen = ChooseBeam(BestPerState(next), beamWidth);
         if (chosen.empty() && !nodes.empty()) {
             // Nothing survives: keep the furthest ride, for a look at where it went wrong.
             emit(actionsOf(nodes.front().history), kSegment);

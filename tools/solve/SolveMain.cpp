@@ -47,14 +47,18 @@ bool WriteReplay(const std::string& path, const std::vector<Controls>& steps) {
         if (++since > Replay::kMaxGap) {
             return false;
         }
-        if (c.accelerate != held.accelerate)
+        if (c.accelerate != held.accelerate) {
             record(Replay::kAccelerate);
-        if (c.brake != held.brake)
+        }
+        if (c.brake != held.brake) {
             record(Replay::kBrake);
-        if (c.leanBackward != held.leanBackward)
+        }
+        if (c.leanBackward != held.leanBackward) {
             record(Replay::kLeanBackward);
-        if (c.leanForward != held.leanForward)
+        }
+        if (c.leanForward != held.leanForward) {
             record(Replay::kLeanForward);
+        }
         held = c;
     }
     record(Replay::kEnd);

@@ -38,7 +38,8 @@ void Save(CGapiSurface& screen, const std::filesystem::path& file) {
         for (int x = 0; x < 320; ++x) {
             COLORREF c = 0;
             screen.GetPixel(x, y, &c);
-            image.At(x, y) = trackgen::Rgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            image.At(x, y) = trackgen::Rgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                           static_cast<int>((c >> 16) & 0xFF));
         }
     }
     trackgen::WritePng(image, file.string());

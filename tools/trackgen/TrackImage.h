@@ -25,13 +25,13 @@ inline uint32_t Rgb(int r, int g, int b) {
     return (c(r) << 16) | (c(g) << 8) | c(b);
 }
 inline int Red(uint32_t p) {
-    return (p >> 16) & 0xFF;
+    return static_cast<int>((p >> 16) & 0xFF);
 }
 inline int Green(uint32_t p) {
-    return (p >> 8) & 0xFF;
+    return static_cast<int>((p >> 8) & 0xFF);
 }
 inline int Blue(uint32_t p) {
-    return p & 0xFF;
+    return static_cast<int>(p & 0xFF);
 }
 
 // The files are written deterministically: the same picture gives the same bytes.

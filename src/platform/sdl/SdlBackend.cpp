@@ -289,7 +289,12 @@ class SdlBackend final : public detail::Backend {
 
   private:
     bool InitVideo();
+    // An SDL event as the messages the game reads, posted to the main window; one step per kind of device.
     void Translate(const SDL_Event& event);
+    void TranslateWindowEvent(Window& window, const SDL_WindowEvent& event);
+    void TranslateKey(Window& window, const SDL_KeyboardEvent& key);
+    void TranslateStylus(Window& window, const SDL_Event& event);
+    void TranslateGamepad(Window& window, const SDL_Event& event);
     POINT ToOutputPixels(Window& window, int x, int y);
     bool OnMainThread() const { return videoReady_ && std::this_thread::get_id() == mainThread_; }
 
@@ -551,108 +556,140 @@ void SdlBackend::Translate(const SDL_Event& event) {
     if (!window) {
         return;
     }
-    NativeWindow* native = NativeOf(*window);
-    auto post = [&](UINT message, WPARAM wParam, LPARAM lParam) {
-        detail::PostFromBackend(window, message, wParam, lParam);
-    };
+    switch (event.type) {
+        case SDL_QUIT:
+            detail::PostFromBackend(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(*window, event.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            TranslateKey(*window, event.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+            TranslateStylus(*window, event);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            TranslateGamepad(*window, event);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::TranslateWindowEvent(Window& window, const SDL_WindowEvent& event) {
+    NativeWindow* native = NativeOf(window);
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            detail::PostFromBackend(&window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            detail::PostFromBackend(&window, WM_ACTIVATE, WA_ACTIVE, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!(SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED)) {
+                detail::PostFromBackend(&window, WM_ACTIVATE, WA_INACTIVE, 0);
+            }
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            window.minimized = true;
+            if (window.minimizedHandler) {
+                window.minimizedHandler();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (window.minimized) {
+                window.minimized = false;
+                detail::PostFromBackend(&window, WM_ACTIVATE, WA_ACTIVE, 0);
+            }
+            native->presenter->Render(true);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            native->presenter->UpdateLetterbox();
+            native->presenter->Render(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::TranslateKey(Window& window, const SDL_KeyboardEvent& key) {
+    NativeWindow* native = NativeOf(window);
+    const bool down = key.type == SDL_KEYDOWN;
+    const SDL_Scancode code = key.keysym.scancode;
+    // The desktop's own keys never reach the game, nor do their releases.
+    if (down && sdl::IsFullScreenToggle(key.keysym.sym, key.keysym.mod)) {
+        if (!key.repeat) {
+            ToggleFullScreen(*native);
+        }
+        native->swallowedKeyDown[code] = true;
+        return;
+    }
+    if (down && sdl::IsScreenshotKey(key.keysym.sym)) {
+        if (!key.repeat) {
+            native->presenter->SaveScreenshot();
+        }
+        native->swallowedKeyDown[code] = true;
+        return;
+    }
+    if (!down && native->swallowedKeyDown[code]) {
+        native->swallowedKeyDown[code] = false;
+        return;
+    }
+    const int vk = sdl::VirtualKeyOf(key.keysym.sym);
+    if (!vk) {
+        return;
+    }
+    LPARAM lParam = 1;
+    if (down && key.repeat) {
+        lParam |= kKeyRepeatBit;
+    }
+    if (!down) {
+        lParam |= kKeyRepeatBit | (LPARAM{1} << 31);
+    }
+    detail::PostFromBackend(&window, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), lParam);
+}
+
+void SdlBackend::TranslateStylus(Window& window, const SDL_Event& event) {
     auto pointParam = [&](int x, int y) {
-        native->presenter->UpdateLetterbox();  // the click is mapped through the window's size of now
-        const POINT p = ToOutputPixels(*window, x, y);
+        NativeOf(window)
+            ->presenter->UpdateLetterbox();  // the click is mapped through the window's size of now
+        const POINT p = ToOutputPixels(window, x, y);
         return MAKELPARAM(static_cast<WORD>(std::max<LONG>(p.x, 0)),
                           static_cast<WORD>(std::max<LONG>(p.y, 0)));
     };
     switch (event.type) {
-        case SDL_QUIT:
-            post(WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    post(WM_SYSCOMMAND, SC_CLOSE, 0);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    post(WM_ACTIVATE, WA_ACTIVE, 0);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (!(SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED)) {
-                        post(WM_ACTIVATE, WA_INACTIVE, 0);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    window->minimized = true;
-                    if (window->minimizedHandler) {
-                        window->minimizedHandler();
-                    }
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                    if (window->minimized) {
-                        window->minimized = false;
-                        post(WM_ACTIVATE, WA_ACTIVE, 0);
-                    }
-                    native->presenter->Render(true);
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_EXPOSED:
-                    native->presenter->UpdateLetterbox();
-                    native->presenter->Render(true);
-                    break;
-                default:
-                    break;
-            }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
-            const SDL_Scancode code = event.key.keysym.scancode;
-            // The desktop's own keys never reach the game, nor do their releases.
-            if (down && sdl::IsFullScreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
-                if (!event.key.repeat) {
-                    ToggleFullScreen(*native);
-                }
-                native->swallowedKeyDown[code] = true;
-                break;
-            }
-            if (down && sdl::IsScreenshotKey(event.key.keysym.sym)) {
-                if (!event.key.repeat) {
-                    native->presenter->SaveScreenshot();
-                }
-                native->swallowedKeyDown[code] = true;
-                break;
-            }
-            if (!down && native->swallowedKeyDown[code]) {
-                native->swallowedKeyDown[code] = false;
-                break;
-            }
-            const int vk = sdl::VirtualKeyOf(event.key.keysym.sym);
-            if (!vk) {
-                break;
-            }
-            LPARAM lParam = 1;
-            if (down && event.key.repeat) {
-                lParam |= kKeyRepeatBit;
-            }
-            if (!down) {
-                lParam |= kKeyRepeatBit | (LPARAM{1} << 31);
-            }
-            post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), lParam);
-            break;
-        }
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
-                const bool dbl = event.button.clicks >= 2 && (window->classStyle & CS_DBLCLKS);
-                post(dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, 0, pointParam(event.button.x, event.button.y));
+                const bool dbl = event.button.clicks >= 2 && (window.classStyle & CS_DBLCLKS);
+                detail::PostFromBackend(&window, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, 0,
+                                        pointParam(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) {
-                post(WM_LBUTTONUP, 0, pointParam(event.button.x, event.button.y));
+                detail::PostFromBackend(&window, WM_LBUTTONUP, 0, pointParam(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.state & SDL_BUTTON_LMASK) {
-                post(WM_MOUSEMOVE, 0, pointParam(event.motion.x, event.motion.y));
+                detail::PostFromBackend(&window, WM_MOUSEMOVE, 0, pointParam(event.motion.x, event.motion.y));
             }
             break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::TranslateGamepad(Window& window, const SDL_Event& event) {
+    switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
                 controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
@@ -674,8 +711,8 @@ void SdlBackend::Translate(const SDL_Event& event) {
                 break;
             }
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
-                 down ? LPARAM{1} : (LPARAM{1} | kKeyRepeatBit | (LPARAM{1} << 31)));
+            detail::PostFromBackend(&window, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
+                                    down ? LPARAM{1} : (LPARAM{1} | kKeyRepeatBit | (LPARAM{1} << 31)));
             break;
         }
         default:
