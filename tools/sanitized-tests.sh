@@ -32,7 +32,12 @@ if [ "$which" = asan ] || [ "$which" = all ]; then
     cmake --build "$asan_dir" -j "$jobs" -- -k >/dev/null || status=1
     # The package test builds and lints a .deb of the main build, which under the sanitizers would only repeat it;
     # a real-time measure says nothing of a program slowed down by the sanitizers.
-    ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" -LE "package|realtime" || status=1
+    # Left out as well: the checks of the generated tracks against their sources (the same bits the main build
+    # checks, and the picture decoders they run are fuzzed), and the six-million-step replay of restart records
+    # (its point, playing such a replay without running out of stack, is the main build's): together a quarter
+    # of the instrumented suite's time.
+    ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" -LE "package|realtime" \
+          -E "^test_TrackFiles\.|ThreeHundredThousandRestartRecords" || status=1
 fi
 
 if [ "$which" = tsan ] || [ "$which" = all ]; then
