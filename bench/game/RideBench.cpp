@@ -1,11 +1,12 @@
 // One ride frame as the game screen draws it (two steps, track, bike and rider, overlay) into the back
-// buffer, and the headless simulator on a long ride.
+// buffer, the same beside the ghost of a best ride, and the headless simulator on a long ride.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "drawkit/GapiTypes.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
+#include "game/GhostRide.h"
 #include "game/InputState.h"
 #include "game/KeyListState.h"
 #include "game/Replay.h"
@@ -206,6 +208,122 @@ BENCHMARK(BM_RideOnTrack)
     ->ArgsProduct({{1, 3}, {0, 1}})
     ->ArgNames({"track", "tiled"})
     ->Unit(benchmark::kMicrosecond);
+
+// A ride on track 1 with the throttle held, frame after frame as the game screen draws it, without a ghost
+// (ghost 0) and beside the ghost of a ride that held the throttle from its 30th step on (ghost 1): the
+// ghost's two steps, its bike and rider composed and blended behind the player's. Both start again at the
+// start whenever the player's ride ends or crashes.
+void BM_RideFrameBesideGhost(benchmark::State& state) {
+    if (!LinkGameTracks()) {
+        state.SkipWithError("no game tracks (generate the game data first)");
+        return;
+    }
+    const bool withGhost = state.range(0) != 0;
+    replay.UseFile("/dev/null");
+    settings.ResetBikeAdjustments();
+    gravity = 0.16f;
+    Track track;
+    TrackFiles files;
+    files.trackNumber = 1;
+    track.Load(files);
+    GameHud hud;
+    SilentRideSounds silence;
+    GameWorld world(&track, &hud);
+    world.UseSounds(silence);
+    Replay recorder("/dev/null");
+    world.UseReplay(recorder);
+    MakeRidePictures(world, hud);
+    inputState.codes = {0x25, 0x27, 0x26, 0x28};
+    inputState.KeyDown(0x26);
+    world.BeginRide(-1, false);
+    GhostRide ghost;
+    BestRide best;
+    best.replay = {0, 30, Replay::kAccelerate};
+    if (withGhost) {
+        ghost.Begin(track, best);
+    }
+    CGapiSurface backBuffer;
+    backBuffer.CreateSurface(0, 320, 240);
+    std::int64_t ghostFrames = 0;
+    // The ghost's own share, timed inside the frame: noise from other programs falls on both sides alike.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ghostTime{};
+    Clock::duration ghostStepTime{};
+    Clock::duration frameTime{};
+    for (auto _ : state) {
+        const Clock::time_point frameStart = Clock::now();
+        for (int i = 0; i < 2; ++i) {
+            const std::int32_t steps = world.rideSteps;
+            world.Step(false);
+            if (world.rideSteps != steps) {
+                const Clock::time_point start = Clock::now();
+                ghost.Step();
+                ghostStepTime += Clock::now() - start;
+            }
+        }
+        track.Draw(backBuffer);
+        ghostFrames += ghost.Opacity() > 0 ? 1 : 0;
+        const Clock::time_point drawStart = Clock::now();
+        ghost.Draw(world.renderer, backBuffer);
+        ghostTime += Clock::now() - drawStart;
+        world.Draw(backBuffer);
+        world.FollowCamera();
+        hud.Draw(backBuffer);
+        benchmark::ClobberMemory();
+        frameTime += Clock::now() - frameStart;
+        if (world.finished || world.crashed) {
+            world.EndRide();
+            world.BeginRide(-1, false);
+            ghost.Restart();
+        }
+    }
+    inputState.KeyUp(0x26);
+    ghost.End();
+    world.EndRide();
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["ghost_drawn"] = static_cast<double>(ghostFrames) / iterations;
+    // What the ghost adds to a frame without it, in per cent.
+    const double steps = std::chrono::duration<double>(ghostStepTime).count();
+    const double ghostShare = std::chrono::duration<double>(ghostTime).count() + steps;
+    const double rest = std::chrono::duration<double>(frameTime).count() - ghostShare;
+    state.counters["ghost_percent"] = rest > 0.0 ? 100.0 * ghostShare / rest : 0.0;
+    state.counters["ghost_us"] = 1e6 * ghostShare / iterations;
+    state.counters["ghost_steps_us"] = 1e6 * steps / iterations;
+}
+BENCHMARK(BM_RideFrameBesideGhost)->ArgName("ghost")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The bike and rider of a standing ride drawn into the back buffer: as the player's (mode 0: every part
+// turned exactly, two pictures placed) and as a ghost's (mode 1: parts turned once and kept, one picture
+// blended).
+void BM_BikeAndRiderDrawing(benchmark::State& state) {
+    Track track;
+    const std::vector<std::uint16_t> mask = MaskPixels();
+    track.Build(mask.data(), kWidth, kHeight, kWidth * 2);
+    camera.worldWidth = kWidth;
+    camera.worldHeight = kHeight;
+    GameHud hud;
+    SilentRideSounds silence;
+    GameWorld world(&track, &hud);
+    world.UseSounds(silence);
+    Replay recorder("/dev/null");
+    world.UseReplay(recorder);
+    MakeRidePictures(world, hud);
+    world.BeginRide(-1, false);
+    world.FollowCamera();
+    CGapiSurface backBuffer;
+    backBuffer.CreateSurface(0, 320, 240);
+    const bool ghost = state.range(0) != 0;
+    for (auto _ : state) {
+        if (ghost) {
+            world.renderer.DrawGhost(world, backBuffer, GhostRide::kOpacity);
+        } else {
+            world.renderer.DrawBikeAndRider(world, backBuffer);
+        }
+        benchmark::ClobberMemory();
+    }
+    world.EndRide();
+}
+BENCHMARK(BM_BikeAndRiderDrawing)->ArgName("ghost")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A long ride with the throttle held from the first frame on, through the simulator's own frame loop.
 void BM_SimulatorSteps(benchmark::State& state) {

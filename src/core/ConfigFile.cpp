@@ -1,8 +1,5 @@
 #include "core/ConfigFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -94,34 +91,11 @@ void ConfigFile::ParseLine(std::string line) {
 }
 
 bool ConfigFile::SaveFile(const std::filesystem::path& file) const {
-    const std::filesystem::path target = platform::ReplacementTarget(file);
-    // The file is replaced by a rename, which the folder allows even when the file itself is read-only: a
-    // file the player may not write is left alone, as opening it for writing would.
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        return false;
-    }
-    std::filesystem::path temporary;
-    platform::Descriptor fd(platform::CreateTemporaryBeside(target, &temporary));
-    if (fd.Get() < 0) {
-        return false;
-    }
     std::string text;
     for (const Entry& e : entries_) {
         text += e.key + " = " + e.value + "\n";
     }
-    bool ok = platform::WriteAll(fd.Get(), text.data(), text.size());
-    if (exists) {
-        ok = ok && ::fchmod(fd.Get(), old.st_mode & 07777) == 0;  // the player's file keeps its mode
-    }
-    ok = ok && ::fsync(fd.Get()) == 0;
-    ok = fd.Close() && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-    }
-    return ok;
+    return platform::ReplaceFile(file, text);
 }
 
 const char* ConfigFile::Get(std::string_view key) const {

@@ -41,8 +41,9 @@ class GameHud : public EventListener {
     // Pictures for 0, 1, 2, 3 and 4 crashes; the last is "score_5" (there is no score_4).
     std::array<CGapiSurface, 5> crashImages;
 
-  private:
-    void OpenMenu();
     // Whether key is one of the four ride controls' keys, bound or by default.
     static bool SteersTheRide(int key);
+
+  private:
+    void OpenMenu();
 };

@@ -6,6 +6,7 @@
 
 #include "drawkit/CGapiSurface.h"
 #include "game/Replay.h"
+#include "game/Settings.h"
 #include "game/TrackRecord.h"
 #include "toolkit/ImageLoader.h"
 
@@ -96,6 +97,7 @@ void GameScreen::Enter() {
 
 void GameScreen::Leave() {
     track.Unload();
+    ghost.End();
     world.EndRide();
     world.FreeImages();
     hud.Free();
@@ -118,6 +120,7 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
         if (request->playback) {
             BeginWatching();
         }
+        BeginGhost();
     }
     if (!riding) {
         backBuffer.FillRect(nullptr, 0, 0, nullptr);  // entered without a ride: nothing to show
@@ -134,10 +137,13 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
         WatchFrame();
         shownCamera = camera;
     } else {
-        world.Step(false);
-        world.Step(false);
+        StepRide();
+        StepRide();
     }
     track.Draw(backBuffer);
+    if (ghostsShown) {
+        ghost.Draw(world.renderer, backBuffer);  // behind the player's bike, under the pause shade and fade
+    }
     world.Draw(backBuffer);
     if (!watching || !replayPaused) {
         world.FollowCamera();  // a paused replay keeps the view it was drawn with
@@ -148,6 +154,28 @@ void GameScreen::Frame(CGapiSurface& backBuffer, DWORD) {
     hud.Draw(backBuffer);
     if (!world.Recorder().recording) {
         replayIcon.Draw(backBuffer, 280, 0);
+    }
+}
+
+void GameScreen::BeginGhost() {
+    ghost.End();
+    if (watching || rideRecord == nullptr) {
+        return;
+    }
+    ghostsShown = records.GhostsOn();
+    if (std::optional<BestRide> best = records.Ghost(records.KeyOf(*rideRecord))) {
+        ghost.Begin(track, std::move(*best));
+    }
+}
+
+void GameScreen::StepRide() {
+    const std::int32_t steps = world.rideSteps;
+    const std::int32_t attempts = world.attempts;
+    world.Step(false);
+    if (world.attempts != attempts) {
+        ghost.Restart();  // the player starts over: so does the ghost
+    } else if (world.rideSteps != steps) {
+        ghost.Step();
     }
 }
 
@@ -302,6 +330,14 @@ void GameScreen::TakeRideTime() {
     const std::string key = records.KeyOf(*record);
     if (lastRide.steps != GameWorld::kNotFinished && world.Recorder().recording) {
         lastRide.newBest = records.Offer(key, lastRide.steps);
+        if (lastRide.newBest) {
+            BestRide best;
+            best.steps = lastRide.steps;
+            best.mode = rideMode;
+            best.TakeAdjustments(settings);
+            best.replay = world.Recorder().Recorded();
+            static_cast<void>(records.KeepGhost(key, best));  // a ghost not kept is simply not ridden
+        }
     }
     lastRide.best = records.BestSteps(key);
 }
@@ -324,6 +360,11 @@ void GameScreen::KeyDown(int key) {
             });
             return;
         }
+    }
+    if (key == kGhostKey && !GameHud::SteersTheRide(key)) {
+        ghostsShown = !records.GhostsOn();
+        records.SetGhostsOn(ghostsShown);
+        return;
     }
     hud.KeyDown(key);
 }

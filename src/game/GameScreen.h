@@ -13,6 +13,7 @@
 #include "game/BloodStains.h"
 #include "game/GameHud.h"
 #include "game/GameWorld.h"
+#include "game/GhostRide.h"
 #include "game/RideRecords.h"
 #include "game/RideSounds.h"
 #include "game/RideTime.h"
@@ -32,6 +33,8 @@ struct ReplayKeys {
 
 class GameScreen : public Screen, public EventListener {
   public:
+    static constexpr int kGhostKey = 'G';  // the gamepad's Y gives it too
+
     GameScreen();
     ~GameScreen() override;
 
@@ -40,9 +43,9 @@ class GameScreen : public Screen, public EventListener {
     void Frame(CGapiSurface& backBuffer, DWORD flags) override;
     void StylusDown(int x, int y) override;
     void StylusUp(int x, int y) override;
-    // While a replay is watched and the in-game menu is closed, the replay's keys (ReplayKeysOf); every
-    // other key goes to the hud (the in-game menu's keys). The ride's own controls reach it through the
-    // input state.
+    // While a replay is watched and the in-game menu is closed, the replay's keys (ReplayKeysOf); G, which
+    // turns the ghosts off and on unless it steers the ride; every other key goes to the hud (the in-game
+    // menu's keys). The ride's own controls reach it through the input state.
     void KeyDown(int key) override;
     virtual bool RideVerdict();
 
@@ -100,6 +103,7 @@ class GameScreen : public Screen, public EventListener {
     GameWorld world;
     GameHud hud;
     RideRecords records;  // the best times, kept beside the settings
+    GhostRide ghost;      // the track's best ride beside the player's, when it has one and it is ridden
     SpriteFrame replayIcon;
     HandOver<RideRequest> rideRequest;
     HandOver<ReplayKeys> replayKeys;
@@ -116,8 +120,13 @@ class GameScreen : public Screen, public EventListener {
         HRESULT FreeImage(TiledSurface& layer, const wchar_t* label) override;
     };
 
-    // Takes the time of the ride that is ending into lastRide, and into the records when it is a best.
+    // Takes the time of the ride that is ending into lastRide, and into the records (with its ghost) when
+    // it is a best.
     void TakeRideTime();
+    // The ghost of the track's best ride, for a ride ridden.
+    void BeginGhost();
+    // One step of the ride, and the ghost's step with it.
+    void StepRide();
 
     // A watched replay. Its first frame measures its length; a jump rides it again from its start, silently
     // and without drawing, by whole frames as they are shown, so the frame after a jump is the one the
@@ -147,4 +156,5 @@ class GameScreen : public Screen, public EventListener {
     SilentRideSounds silence;  // for a replay ridden again without being heard
     BloodStains stains;        // the watched replay's blood on the track
     bool riding = false;       // a ride was begun since the screen was entered
+    bool ghostsShown = true;   // the records' choice, read at each ride's beginning
 };

@@ -47,6 +47,7 @@ void GameWorld::BeginRide(int mode, bool playback) {
     fadeLevel = 0;
     rideSteps = 0;
     finishSteps = kNotFinished;
+    attempts = 0;
     StartEngine();
     PlaceAt(track->StartX());
 }
@@ -56,8 +57,12 @@ void GameWorld::EndRide() {
     recorder->Close();
 }
 
+BikeTuning GameWorld::PlacementTuning() const {
+    return settings.Tuning();
+}
+
 void GameWorld::PlaceAt(int x) {
-    tuning = settings.Tuning();
+    tuning = PlacementTuning();
     ResetModel(x);
     owedSettling.push_back(kSettlingSteps);
     if (owedSettling.size() == 1) {
@@ -100,6 +105,7 @@ void GameWorld::RestartAttempt() {
     if (limitedRetries) {
         hud->retries = hud->retries - 1;
     }
+    ++attempts;
     recorder->MarkRestart();
     SetPaused(false);
     StartEngine();
@@ -170,6 +176,7 @@ void GameWorld::StepOnce(bool force) {
         recorder->End();
     } else {
         soundSink->Horn();
+        ++attempts;
         recorder->MarkRestart();
         hud->retries = hud->retries - 1;
         hud->ResetCrashCount();

@@ -77,12 +77,16 @@ class GameWorld : public BikeModel {
     static constexpr std::int32_t kNotFinished = -1;
     std::int32_t rideSteps = 0;
     std::int32_t finishSteps = kNotFinished;
+    // Bumped each time the attempt starts over from the start (a restart, or a championship attempt lost).
+    std::int32_t attempts = 0;
     GameSounds sounds;
     RideRenderer renderer;  // the part pictures of the bike and rider
 
   protected:
     // Called each time a call of Step returns, the settling steps of a placement included.
     virtual void StepReturned() {}
+    // The bike each placement builds: the settings' adjustments.
+    virtual BikeTuning PlacementTuning() const;
 
   private:
     void StepOnce(bool force);

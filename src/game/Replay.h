@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 class Replay {
@@ -61,6 +62,13 @@ class Replay {
     void Close();
     // Recordings stay in memory only, the file is never touched (the simulator's rides without a replay).
     void KeepRecordingsInMemory() { memoryOnly = true; }
+    // Playback plays these records, in the file's format, from the next Start on; the file is never read.
+    void PlayFromMemory(std::vector<unsigned char> bytes) {
+        records = std::move(bytes);
+        playFromMemory = true;
+    }
+    // The records of the recording in progress (or made last), in the file's format.
+    const std::vector<unsigned char>& Recorded() const { return records; }
 
     // The file recorded to and played from.
     std::filesystem::path File() const;

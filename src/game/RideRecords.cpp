@@ -5,8 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/Warning.h"
+#include "game/Replay.h"
+#include "game/Settings.h"
 #include "game/TrackRecord.h"
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 #include "platform/System.h"
 
 namespace {
@@ -32,6 +36,24 @@ struct Hash {
     }
 };
 
+constexpr const char* kGhostsKey = "ghosts";
+
+// 16 hexadecimal digits of the FNV-1a hash of the bytes.
+std::string HashText(const std::vector<unsigned char>& bytes) {
+    Hash hash;
+    hash.Add(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    char digits[20];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash.value));
+    return digits;
+}
+
+// Nine significant digits: read back into a float, the same float.
+std::string FloatText(float x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(x));
+    return text;
+}
+
 // The part of a path after its last folder separator.
 std::wstring FileName(const wchar_t* path) {
     const std::wstring text(path);
@@ -53,9 +75,23 @@ void RideRecords::UseFile(std::wstring other) {
 
 void RideRecords::LoadOnce() {
     if (!loaded) {
-        file.Load(path);
+        // Something there that cannot be read may still hold the player's bests: it is never written over.
+        keepFile = file.Load(path) == ConfigFile::LoadResult::kUnreadable;
+        if (keepFile) {
+            Warn("cannot read the ride records in " + platform::ResolveDevicePath(path).string() +
+                 "; this run's bests are kept in memory only");
+        }
         loaded = true;
     }
+}
+
+void RideRecords::SaveFile() {
+    if (keepFile || file.Save(path) || saveFailureSaid) {
+        return;
+    }
+    saveFailureSaid = true;
+    Warn("cannot save the ride records in " + platform::ResolveDevicePath(path).string() +
+         "; they are kept for the next try");
 }
 
 std::string RideRecords::KeyOf(const TrackRecord& record) {
@@ -123,7 +159,7 @@ bool RideRecords::Offer(const std::string& key, std::int32_t steps) {
         return false;
     }
     file.SetInt(key, steps);
-    file.Save(path);
+    SaveFile();
     ++version;
     return true;
 }
@@ -131,4 +167,91 @@ bool RideRecords::Offer(const std::string& key, std::int32_t steps) {
 std::uint32_t RideRecords::Version() {
     const std::lock_guard<std::mutex> hold(lock);
     return version;
+}
+
+void BestRide::TakeAdjustments(const Settings& from) {
+    rearPressure = from.rear_pressure;
+    frontPressure = from.front_pressure;
+    rearSpring = from.rear_spring;
+    frontSpring = from.front_spring;
+    engine = from.engine;
+    driverSpeed = from.driver_speed;
+    cheat = from.cheat;
+}
+
+std::pair<std::filesystem::path, std::filesystem::path> RideRecords::GhostFiles(const std::string& key) {
+    std::wstring devicePath;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        devicePath = path;
+    }
+    const std::filesystem::path folder = platform::ResolveDevicePath(devicePath).parent_path();
+    return {folder / ("ghost-" + key + ".replay"), folder / ("ghost-" + key + ".cfg")};
+}
+
+bool RideRecords::KeepGhost(const std::string& key, const BestRide& ride) {
+    if (ride.steps <= 0 || ride.replay.empty() || BestSteps(key) != ride.steps) {
+        return false;
+    }
+    const auto [replayFile, detailsFile] = GhostFiles(key);
+    ConfigFile details;
+    details.SetInt("steps", ride.steps);
+    details.SetInt("mode", ride.mode);
+    details.Set("replay", HashText(ride.replay));
+    details.Set("rear_pressure", FloatText(ride.rearPressure));
+    details.Set("front_pressure", FloatText(ride.frontPressure));
+    details.Set("rear_spring", FloatText(ride.rearSpring));
+    details.Set("front_spring", FloatText(ride.frontSpring));
+    details.Set("engine", FloatText(ride.engine));
+    details.Set("driver_speed", FloatText(ride.driverSpeed));
+    details.SetInt("cheat", ride.cheat ? 1 : 0);
+    const std::string_view bytes(reinterpret_cast<const char*>(ride.replay.data()), ride.replay.size());
+    // The replay first: until the details name its hash, the ghost of the old best does not match.
+    return platform::ReplaceFile(replayFile, bytes) && details.SaveFile(detailsFile);
+}
+
+std::optional<BestRide> RideRecords::Ghost(const std::string& key) {
+    const std::int32_t best = BestSteps(key);
+    if (best == kNoBest) {
+        return std::nullopt;
+    }
+    const auto [replayFile, detailsFile] = GhostFiles(key);
+    ConfigFile details;
+    if (details.LoadFile(detailsFile) != ConfigFile::LoadResult::kRead || details.GetInt("steps") != best) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (platform::ReadRegularFile(replayFile, Replay::kMaxFileSize, &bytes) != platform::ReadResult::kRead) {
+        return std::nullopt;
+    }
+    BestRide ride;
+    ride.replay.assign(bytes.begin(), bytes.end());
+    const char* hash = details.Get("replay");
+    if (ride.replay.empty() || hash == nullptr || HashText(ride.replay) != hash) {
+        return std::nullopt;
+    }
+    ride.steps = best;
+    ride.mode = details.GetInt("mode");
+    ride.rearPressure = static_cast<float>(details.GetFloat("rear_pressure"));
+    ride.frontPressure = static_cast<float>(details.GetFloat("front_pressure"));
+    ride.rearSpring = static_cast<float>(details.GetFloat("rear_spring"));
+    ride.frontSpring = static_cast<float>(details.GetFloat("front_spring"));
+    ride.engine = static_cast<float>(details.GetFloat("engine"));
+    ride.driverSpeed = static_cast<float>(details.GetFloat("driver_speed"));
+    ride.cheat = details.GetInt("cheat") != 0;
+    return ride;
+}
+
+bool RideRecords::GhostsOn() {
+    const std::lock_guard<std::mutex> hold(lock);
+    LoadOnce();
+    return file.Get(kGhostsKey) == nullptr || file.GetInt(kGhostsKey) != 0;
+}
+
+void RideRecords::SetGhostsOn(bool on) {
+    const std::lock_guard<std::mutex> hold(lock);
+    LoadOnce();
+    file.SetInt(kGhostsKey, on ? 1 : 0);
+    SaveFile();  // not saved, the choice still holds for the run
+    ++version;
 }

@@ -3,16 +3,49 @@
 // known by its file name and a hash of its three pictures, so a changed track starts without a best.
 //
 // File: "key = value" lines as main.cfg has them; one line per track, "<name>.<hash> = <steps>", the
-// steps of the best finished ride at 40 a second. The file is replaced as a whole on each change.
+// steps of the best finished ride at 40 a second, and "ghosts = 0" while the ghosts are turned off. The file
+// is replaced as a whole on each change.
+//
+// Beside it, two files per best ride, both replaced the same way: "ghost-<name>.<hash>.replay", the ride's
+// replay as the replay file holds it, and "ghost-<name>.<hash>.cfg", what the ride was ridden with: its
+// steps, its mode, a hash of the replay's bytes and the six bike adjustments and the balance aid under
+// their main.cfg names. A ghost whose files do not match each other or the best is not ridden.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ConfigFile.h"
+#include "physics/BikeTuning.h"
 
+class Settings;
 class TrackRecord;
+
+// A best ride as its ghost rides it again: the replay and what it was ridden with.
+struct BestRide {
+    std::int32_t steps = 0;
+    int mode = -1;  // retries left in the championship, -1 free ride, -2 extra track
+    float rearPressure = 0.0f;
+    float frontPressure = 0.0f;
+    float rearSpring = 0.0f;
+    float frontSpring = 0.0f;
+    float engine = 0.0f;
+    float driverSpeed = 0.0f;
+    bool cheat = false;
+    std::vector<unsigned char> replay;
+
+    // The bike as the settings adjust it now.
+    void TakeAdjustments(const Settings& from);
+    BikeTuning Tuning() const {
+        return BikeTuning::FromAdjustments(rearPressure, frontPressure, rearSpring, frontSpring, engine,
+                                           driverSpeed, cheat);
+    }
+};
 
 class RideRecords {
   public:
@@ -42,12 +75,29 @@ class RideRecords {
     // Bumped by every change, so that pages showing a best know to read it again.
     std::uint32_t Version();
 
+    // The best ride's ghost, kept when the ride is the best (after Offer took it): false when it is not,
+    // or when its files could not be written.
+    bool KeepGhost(const std::string& key, const BestRide& ride);
+    // The ghost of the track's best ride, when its files are there and match the best.
+    std::optional<BestRide> Ghost(const std::string& key);
+    // The ghost's two files (host paths), the replay's first.
+    std::pair<std::filesystem::path, std::filesystem::path> GhostFiles(const std::string& key);
+
+    // Whether ghosts are ridden (on unless turned off); a change is saved at once.
+    bool GhostsOn();
+    void SetGhostsOn(bool on);
+
   private:
     void LoadOnce();  // with lock held
+    // Writes the records (with lock held); a failure is said once, and the records held go in at the next
+    // save that can write them.
+    void SaveFile();
 
     std::mutex lock;
     std::wstring path;
     bool loaded = false;
+    bool keepFile = false;  // what is there could not be read
+    bool saveFailureSaid = false;
     std::uint32_t version = 0;
     ConfigFile file;
     std::map<std::wstring, std::string> keys;  // by the track's name and picture paths

@@ -97,4 +97,31 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
+    const std::filesystem::path target = ReplacementTarget(file);
+    // The file is replaced by a rename, which the folder allows even when the file itself is read-only: a
+    // file the player may not write is left alone, as opening it for writing would.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        return false;
+    }
+    std::filesystem::path temporary;
+    Descriptor fd(CreateTemporaryBeside(target, &temporary));
+    if (fd.Get() < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd.Get(), bytes.data(), bytes.size());
+    if (exists) {
+        ok = ok && ::fchmod(fd.Get(), old.st_mode & 07777) == 0;  // the player's file keeps its mode
+    }
+    ok = ok && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+    }
+    return ok;
+}
+
 }  // namespace platform

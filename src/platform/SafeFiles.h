@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -28,6 +29,12 @@ int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::
 
 // Writes all of text to the descriptor; false on any error.
 bool WriteAll(int fd, const void* data, std::size_t size);
+
+// Replaces file as a whole with bytes: they go to a new temporary file beside it, which is flushed to disk
+// and renamed over the file, so a failure part-way leaves the old file as it was. A symbolic link stays and
+// its target is replaced; an existing file keeps its mode, and one the player may not write is left alone.
+// False when the file could not be replaced.
+[[nodiscard]] bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
 
 // Closes a descriptor when it goes.
 class Descriptor {

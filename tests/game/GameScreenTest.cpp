@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <barrier>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/ErrorReporter.h"
@@ -26,6 +30,7 @@
 #include "platform/System.h"
 #include "sound/SoundManager.h"
 #include "support/OwnFiles.h"
+#include "support/RideState.h"
 #include "support/TrackFixture.h"
 #include "toolkit/ImageLoader.h"
 
@@ -40,6 +45,11 @@ namespace {
 constexpr int kWidth = 1200;
 constexpr int kHeight = 300;
 constexpr int kFinish = 1100;
+
+std::vector<unsigned char> ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct RideEnd {
     int retries;
@@ -123,6 +133,9 @@ class GameScreenTest : public ::testing::Test {
 
     void TearDown() override {
         screen.Leave();
+        const auto [ghostReplay, ghostDetails] = GhostFiles();
+        fs::remove(ghostReplay);
+        fs::remove(ghostDetails);
         fs::remove(RecordsFile());
     }
     static fs::path RecordsFile() {
@@ -138,6 +151,38 @@ class GameScreenTest : public ::testing::Test {
     void Tap(int x, int y) {
         screen.StylusDown(x, y);
         screen.StylusUp(x, y);
+    }
+
+    // A free ride through the finish, the throttle held from the frame throttleFrom on (never when -1), or
+    // the last ride watched again; eachFrame is called after every frame.
+    GameScreen::RideTimes RideThrough(int throttleFrom, bool playback = false,
+                                      const std::function<void(int)>& eachFrame = nullptr) {
+        constexpr int kThrottle = 'T';
+        const auto savedCodes = inputState.codes;
+        inputState.codes[InputState::kAccelerate] = kThrottle;
+        log.ends.clear();
+        inputState.KeyUp(kThrottle);
+        screen.RequestRide(&record, -1, playback);
+        screen.Enter();
+        for (int frame = 0; log.ends.empty() && frame < 3000; ++frame) {
+            if (frame == throttleFrom) {
+                inputState.KeyDown(kThrottle);
+            }
+            screen.Frame(backBuffer, 0);
+            if (eachFrame) {
+                eachFrame(frame);
+            }
+        }
+        inputState.KeyUp(kThrottle);
+        inputState.codes = savedCodes;
+        EXPECT_EQ(log.ends.size(), 1u) << "the ride ended through the finish";
+        screen.Leave();
+        return screen.LastRide();
+    }
+
+    // The ghost's two files for the fixture's track.
+    std::pair<fs::path, fs::path> GhostFiles() {
+        return screen.records.GhostFiles(screen.records.KeyOf(record));
     }
 
     TrackRecord record;
@@ -317,24 +362,8 @@ TEST_F(GameScreenTest, FinishedRideDrawsFourteenFadeFramesAndEndsAtTheNextOne) {
 }
 
 TEST_F(GameScreenTest, ARideFinishedTwiceKeepsTheBetterTimeAsTheBest) {
-    constexpr int kThrottle = 'T';
-    const auto savedCodes = inputState.codes;
-    inputState.codes[InputState::kAccelerate] = kThrottle;
     const auto ride = [&](int throttleFrom, bool playback = false) {
-        log.ends.clear();
-        inputState.KeyUp(kThrottle);
-        screen.RequestRide(&record, -1, playback);
-        screen.Enter();
-        for (int frame = 0; log.ends.empty() && frame < 3000; ++frame) {
-            if (frame == throttleFrom) {
-                inputState.KeyDown(kThrottle);
-            }
-            screen.Frame(backBuffer, 0);
-        }
-        inputState.KeyUp(kThrottle);
-        EXPECT_EQ(log.ends.size(), 1u) << "the ride ended through the finish";
-        screen.Leave();
-        return screen.LastRide();
+        return RideThrough(throttleFrom, playback);
     };
 
     const GameScreen::RideTimes slow = ride(30);
@@ -362,7 +391,6 @@ TEST_F(GameScreenTest, ARideFinishedTwiceKeepsTheBetterTimeAsTheBest) {
     // The best is in the file: a new start reads it back.
     RideRecords again(platform::Widen(RecordsFile().filename().string()));
     EXPECT_EQ(again.BestSteps(record), fast.steps);
-    inputState.codes = savedCodes;
 }
 
 TEST_F(GameScreenTest, AGivenUpRideHasNoTime) {
@@ -372,6 +400,122 @@ TEST_F(GameScreenTest, AGivenUpRideHasNoTime) {
     Tap(100, 120);
     EXPECT_EQ(screen.LastRide().steps, GameWorld::kNotFinished);
     EXPECT_FALSE(screen.LastRide().newBest);
+}
+
+TEST_F(GameScreenTest, ABetterRideReplacesTheGhostAndAWorseOrWatchedOneDoesNot) {
+    const GameScreen::RideTimes slow = RideThrough(30);
+    std::optional<BestRide> ghost = screen.records.Ghost(screen.records.KeyOf(record));
+    ASSERT_TRUE(ghost.has_value()) << "the first finish leaves a ghost";
+    EXPECT_EQ(ghost->steps, slow.steps);
+    EXPECT_EQ(ghost->mode, -1);
+    EXPECT_EQ(ghost->replay, ReadFile(replay.File())) << "the ghost is the ride's replay";
+
+    const GameScreen::RideTimes fast = RideThrough(0);
+    ASSERT_TRUE(fast.newBest);
+    const std::vector<unsigned char> fastReplay = ReadFile(replay.File());
+    ghost = screen.records.Ghost(screen.records.KeyOf(record));
+    ASSERT_TRUE(ghost.has_value());
+    EXPECT_EQ(ghost->steps, fast.steps);
+    EXPECT_EQ(ghost->replay, fastReplay);
+
+    RideThrough(-1, true);  // watching the fast ride again
+    std::int32_t ghostFinish = GameWorld::kNotFinished;
+    const GameScreen::RideTimes slower = RideThrough(15, false, [&](int) {
+        if (screen.ghost.World().finishSteps != GameWorld::kNotFinished) {
+            ghostFinish = screen.ghost.World().finishSteps;
+        }
+    });
+    ASSERT_FALSE(slower.newBest);
+    EXPECT_EQ(ghostFinish, fast.steps) << "the ghost crossed the line at the best ride's step";
+    ghost = screen.records.Ghost(screen.records.KeyOf(record));
+    ASSERT_TRUE(ghost.has_value());
+    EXPECT_EQ(ghost->steps, fast.steps) << "neither the watched nor the slower ride replaced it";
+    EXPECT_EQ(ghost->replay, fastReplay);
+}
+
+TEST_F(GameScreenTest, ARideBesideTheGhostIsBitForBitTheRideWithoutIt) {
+    ASSERT_TRUE(RideThrough(0).newBest);
+    const auto rideRecording = [&](bool* ghostRode) {
+        std::vector<std::vector<std::uint32_t>> states;
+        *ghostRode = false;
+        RideThrough(12, false, [&](int frame) {
+            states.push_back(support::RideStateOf(screen.world));
+            *ghostRode = *ghostRode || (frame < 20 && screen.ghost.Active());
+            if (frame == 40) {
+                Tap(100, 30);  // the menu: the ride and its ghost wait
+            }
+            if (frame == 50) {
+                Tap(100, 60);  // Continue
+            }
+        });
+        return std::make_pair(states, ReadFile(replay.File()));
+    };
+    bool ghostRode = false;
+    const auto beside = rideRecording(&ghostRode);
+    ASSERT_TRUE(ghostRode);
+
+    const auto [ghostReplay, ghostDetails] = GhostFiles();
+    fs::remove(ghostReplay);
+    const auto alone = rideRecording(&ghostRode);
+    ASSERT_FALSE(ghostRode) << "a ghost without its replay is not ridden";
+    ASSERT_EQ(beside.first.size(), alone.first.size());
+    for (std::size_t frame = 0; frame < alone.first.size(); ++frame) {
+        ASSERT_EQ(beside.first[frame], alone.first[frame]) << "frame " << frame;
+    }
+    EXPECT_EQ(beside.second, alone.second) << "the player's replay";
+}
+
+TEST_F(GameScreenTest, GTurnsTheGhostsOffAndOnAndTheRecordsFileRemembersIt) {
+    ASSERT_TRUE(RideThrough(0).newBest);
+    // Pictures for the parts, so that the ghost can be seen.
+    const auto ghostPixel = [&] {
+        const Vector2 wheel = screen.ghost.World().rearWheel.position;
+        COLORREF c = 0;
+        backBuffer.GetPixel(camera.ToScreenX(wheel), camera.ToScreenY(wheel), &c);
+        return c;
+    };
+    std::vector<COLORREF> seen;
+    const std::wstring recordsFile = platform::Widen(RecordsFile().filename().string());
+    RideThrough(-1, false, [&](int frame) {
+        if (frame == 0) {
+            for (CGapiSurface& part : screen.world.renderer.parts) {
+                part.CreateSurface(0, 24, 24);
+                part.FillRect(nullptr, 0x0000f8, 0, nullptr);  // red
+            }
+            screen.world.renderer.CreatePictures();
+        }
+        // Once the ghost is well ahead of the waiting player, three frames: on, off, on again.
+        const float ahead = screen.ghost.World().rearWheel.position.x - screen.world.frontWheel.position.x;
+        if (seen.empty() && !(ahead > 40.0f)) {
+            return;
+        }
+        seen.push_back(ghostPixel());
+        if (seen.size() == 1) {
+            screen.KeyDown(GameScreen::kGhostKey);
+            EXPECT_FALSE(screen.records.GhostsOn());
+            EXPECT_FALSE(RideRecords(recordsFile).GhostsOn()) << "kept in the records file";
+        } else if (seen.size() == 2) {
+            screen.KeyDown(GameScreen::kGhostKey);
+            EXPECT_TRUE(RideRecords(recordsFile).GhostsOn());
+        } else if (seen.size() == 3) {
+            Tap(100, 30);
+            Tap(100, 120);  // Quit
+        }
+    });
+    ASSERT_EQ(seen.size(), 3u) << "the ghost got ahead";
+    // The track is black and white: the ghost's red shows through it, blended.
+    const auto tinted = [](COLORREF c) { return (c & 0xff) > ((c >> 8) & 0xff) + 0x20; };
+    EXPECT_TRUE(tinted(seen[0])) << std::hex << seen[0];
+    EXPECT_FALSE(tinted(seen[1])) << "turned off, the ghost is not drawn: " << std::hex << seen[1];
+    EXPECT_TRUE(tinted(seen[2])) << std::hex << seen[2];
+
+    // A G that steers the ride is the ride's.
+    const auto savedCodes = inputState.codes;
+    inputState.codes[InputState::kAccelerate] = GameScreen::kGhostKey;
+    StartRide(-1);
+    screen.KeyDown(GameScreen::kGhostKey);
+    EXPECT_TRUE(screen.records.GhostsOn());
+    inputState.codes = savedCodes;
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "core/ConfigFile.h"
 #include "game/RideTime.h"
@@ -91,6 +97,137 @@ TEST_F(RideRecordsTest, AChangedPictureOrAnotherNameIsAnotherTrack) {
 
     TrackRecord builtIn(3);
     EXPECT_EQ(later.KeyOf(builtIn).rfind("track3.", 0), 0u);
+}
+
+BestRide SomeRide(std::int32_t steps) {
+    BestRide ride;
+    ride.steps = steps;
+    ride.mode = 2;
+    ride.rearPressure = 1.0f / 3.0f;  // no short decimal holds it
+    ride.frontPressure = 0.25f;
+    ride.rearSpring = 0.9f;
+    ride.frontSpring = 1.0f;
+    ride.engine = 0.8f;
+    ride.driverSpeed = 5.0f / 7.0f;
+    ride.cheat = true;
+    ride.replay = {0, 1, 1, 0, 40, 4, 0, 9, 1};
+    return ride;
+}
+
+TEST_F(RideRecordsTest, TheBestRidesGhostIsKeptBesideTheRecordsAndReadBackAsItWasRidden) {
+    RideRecords records(file);
+    const std::string key = records.KeyOf(record);
+    EXPECT_FALSE(records.Ghost(key).has_value()) << "no best, no ghost";
+    EXPECT_FALSE(records.KeepGhost(key, SomeRide(900))) << "a ride that is not the best leaves no ghost";
+    ASSERT_TRUE(records.Offer(key, 900));
+    ASSERT_TRUE(records.KeepGhost(key, SomeRide(900)));
+
+    const auto [replayFile, detailsFile] = records.GhostFiles(key);
+    EXPECT_EQ(replayFile.parent_path(), folder) << "beside records.cfg";
+    std::ifstream in(replayFile, std::ios::binary);
+    const std::vector<unsigned char> onDisk{std::istreambuf_iterator<char>(in),
+                                            std::istreambuf_iterator<char>()};
+    EXPECT_EQ(onDisk, SomeRide(900).replay) << "the replay file's own format";
+
+    RideRecords again(file);
+    const std::optional<BestRide> ghost = again.Ghost(key);
+    ASSERT_TRUE(ghost.has_value());
+    const BestRide expected = SomeRide(900);
+    EXPECT_EQ(ghost->steps, 900);
+    EXPECT_EQ(ghost->mode, 2);
+    EXPECT_EQ(ghost->replay, expected.replay);
+    const BikeTuning a = ghost->Tuning();
+    const BikeTuning b = expected.Tuning();
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "every bit of the bike it was ridden on";
+    EXPECT_EQ(ghost->rearPressure, expected.rearPressure);
+    EXPECT_EQ(ghost->driverSpeed, expected.driverSpeed);
+    EXPECT_TRUE(ghost->cheat);
+}
+
+TEST_F(RideRecordsTest, AGhostWhoseFilesDoNotMatchTheBestIsNotRidden) {
+    const struct {
+        const char* what;
+        std::function<void(RideRecords&, const std::string&, const fs::path&, const fs::path&)> change;
+    } cases[] = {
+        {"a better best without a ghost yet",
+         [](RideRecords& r, const std::string& key, const fs::path&, const fs::path&) { r.Offer(key, 800); }},
+        {"the replay changed",
+         [](RideRecords&, const std::string&, const fs::path& replayFile, const fs::path&) {
+             std::ofstream(replayFile, std::ios::binary | std::ios::app) << '\x01';
+         }},
+        {"the replay gone", [](RideRecords&, const std::string&, const fs::path& replayFile,
+                               const fs::path&) { fs::remove(replayFile); }},
+        {"the details gone", [](RideRecords&, const std::string&, const fs::path&,
+                                const fs::path& details) { fs::remove(details); }},
+        {"the replay a folder",
+         [](RideRecords&, const std::string&, const fs::path& replayFile, const fs::path&) {
+             fs::remove(replayFile);
+             fs::create_directory(replayFile);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "records.cfg");
+        RideRecords records(file);
+        const std::string key = records.KeyOf(record);
+        const auto [replayFile, detailsFile] = records.GhostFiles(key);
+        fs::remove_all(replayFile);
+        ASSERT_TRUE(records.Offer(key, 900));
+        ASSERT_TRUE(records.KeepGhost(key, SomeRide(900)));
+        ASSERT_TRUE(records.Ghost(key).has_value());
+        c.change(records, key, replayFile, detailsFile);
+        EXPECT_FALSE(RideRecords(file).Ghost(key).has_value());
+    }
+}
+
+TEST_F(RideRecordsTest, GhostsAreOnUntilTurnedOffAndTheFileRemembers) {
+    {
+        RideRecords records(file);
+        EXPECT_TRUE(records.GhostsOn());
+        ASSERT_TRUE(records.Offer(records.KeyOf(record), 700));
+        records.SetGhostsOn(false);
+        EXPECT_FALSE(records.GhostsOn());
+    }
+    RideRecords again(file);
+    EXPECT_FALSE(again.GhostsOn());
+    EXPECT_EQ(again.BestSteps(record), 700) << "the best stays";
+    again.SetGhostsOn(true);
+    EXPECT_TRUE(RideRecords(file).GhostsOn());
+}
+
+// A records file that cannot be written (a folder of that name stands in for a full disk) is said once, and
+// the bests held go in at the next save that can write them; one that cannot be read is never written over.
+TEST_F(RideRecordsTest, AFailedSaveIsSaidOnceAndAnUnreadableFileIsNeverWrittenOver) {
+    const fs::path onDisk = folder / "records.cfg";
+    RideRecords records(file);
+    const std::string key = records.KeyOf(record);
+    EXPECT_EQ(records.BestSteps(key), RideRecords::kNoBest);  // read: nothing there yet
+    fs::create_directories(onDisk / "in-the-way");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(records.Offer(key, 900));
+    EXPECT_TRUE(records.Offer(key, 800));
+    records.SetGhostsOn(false);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot save the ride records"), std::string::npos) << said;
+    EXPECT_EQ(records.BestSteps(key), 800);
+    fs::remove_all(onDisk);
+    EXPECT_TRUE(records.Offer(key, 750));
+    RideRecords saved(file);
+    EXPECT_EQ(saved.BestSteps(key), 750);
+    EXPECT_FALSE(saved.GhostsOn()) << "the choice held in memory went in with the next save";
+
+    fs::remove_all(onDisk);
+    fs::create_directories(onDisk / "in-the-way");
+    RideRecords blocked(file);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(blocked.Offer(key, 700));
+    blocked.SetGhostsOn(true);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot read the ride records"), std::string::npos) << said;
+    EXPECT_EQ(blocked.BestSteps(key), 700);
+    EXPECT_TRUE(fs::is_directory(onDisk / "in-the-way")) << "what could not be read is left as it was";
 }
 
 }  // namespace

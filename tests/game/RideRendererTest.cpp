@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/ErrorReporter.h"
 #include "drawkit/CGapiSurface.h"
@@ -113,6 +114,74 @@ TEST_F(RideRendererTest, PartsSitWhereTheModelsPointsAre) {
     EXPECT_EQ(Pixel(backBuffer, camera.ToScreenX(head), camera.ToScreenY(head)),
               kPartColours[RideRenderer::kHead]);
     EXPECT_EQ(Pixel(backBuffer, 2, 200), 0xF8FCF8u) << "transparent parts leave the screen as it was";
+}
+
+TEST_F(RideRendererTest, BelowFullOpacityTheBikeAndRiderAreBlendedWithWhatIsBehind) {
+    world.renderer.DrawBikeAndRider(world, backBuffer, 120);
+    const Vector2 rear = world.rearWheel.position;
+    const COLORREF wheel = Pixel(backBuffer, camera.ToScreenX(rear), camera.ToScreenY(rear));
+    // The rear wheel's green over white: green stays, red and blue come down to about 248 * 135 / 255.
+    EXPECT_EQ((wheel >> 8) & 0xFF, 0xFCu);
+    EXPECT_NEAR(wheel & 0xFF, 131, 8);
+    EXPECT_NEAR((wheel >> 16) & 0xFF, 131, 8);
+    EXPECT_EQ(Pixel(backBuffer, 2, 200), 0xF8FCF8u) << "transparent parts leave the screen as it was";
+}
+
+// The pictures are cleared only where the last drawing went: over a ride and a bike and rider turned about
+// through every angle, what a renderer draws over its last drawing is at every step what a fresh renderer
+// draws, the ghost's quicker drawing too.
+TEST_F(RideRendererTest, EachDrawingOverTheLastIsTheDrawingMadeAfresh) {
+    RideRenderer fresh;
+    for (int i = 0; i < RideRenderer::kPartCount; ++i) {
+        const std::size_t part = static_cast<std::size_t>(i);
+        fresh.parts[part].CreateSurface(world.renderer.parts[part]);
+        fresh.parts[part].SetColorKey(0xff00ff);
+    }
+    CGapiSurface afresh;
+    afresh.CreateSurface(0, 320, 240);
+    for (const bool ghost : {false, true}) {
+        SCOPED_TRACE(ghost ? "ghost" : "exact");
+        world.PlaceAt(300);
+        const std::vector<MassPoint*> points = {
+            &world.rearWheel,      &world.frontWheel,  &world.centrePoint, &world.frontFramePoint,
+            &world.rearFramePoint, &world.frontAnchor, &world.rearAnchor,  &world.headPoint,
+            &world.hipPoint,       &world.footPoint,   &world.handPoint};
+        int differing = 0;
+        for (int step = 0; step < 160 && differing == 0; ++step) {
+            if (step < 60) {
+                world.ApplyControls(true, false, false, step > 20);
+                world.PhysicsStep();
+            } else {
+                // A rigid turn of 7 degrees about the centre point, and the legs and arms flung about.
+                const Vector2 centre = world.centrePoint.position;
+                const float c = std::cos(0.122f), sn = std::sin(0.122f);
+                for (MassPoint* p : points) {
+                    const Vector2 d = p->position - centre;
+                    p->position = centre + Vector2(d.x * c - d.y * sn, d.x * sn + d.y * c);
+                }
+                world.footPoint.position = world.footPoint.position + Vector2(float(step % 7) - 3.0f, 1.0f);
+                world.handPoint.position = world.handPoint.position + Vector2(1.0f, float(step % 5) - 2.0f);
+                world.rearWheel.angle += 0.3f;
+            }
+            world.FollowCamera();
+            backBuffer.FillRect(nullptr, 0xffffff, 0, nullptr);
+            afresh.FillRect(nullptr, 0xffffff, 0, nullptr);
+            fresh.CreatePictures();
+            if (ghost) {
+                world.renderer.DrawGhost(world, backBuffer, 120);
+                fresh.DrawGhost(world, afresh, 120);
+            } else {
+                world.renderer.DrawBikeAndRider(world, backBuffer);
+                fresh.DrawBikeAndRider(world, afresh);
+            }
+            for (int y = 0; y < 240; ++y) {
+                for (int x = 0; x < 320; ++x) {
+                    differing += Pixel(backBuffer, x, y) != Pixel(afresh, x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0) << "step " << step;
+        }
+    }
 }
 
 TEST_F(RideRendererTest, CameraKeepsTheHip80PixelsLeftOfTheCentre) {

@@ -37,6 +37,7 @@ const char* const kShots[] = {
     "ride_crashed",
     "levelend_lose",
     "levelend_win",
+    "ride_ghost",
     "options",
     "keyconfig_lefthanded",
     "keyconfig_choosing",
@@ -173,6 +174,7 @@ TEST_F(Shots, DifferentMomentsLookDifferent) {
         {"ride_standing", "ingame_menu", 0, 20, 110, 110},
         {"ride_standing", "ride_lean_forward", 40, 80, 100, 80},
         {"ride_standing", "ride_lean_back", 40, 80, 100, 80},
+        {"ride_standing", "ride_ghost", 155, 100, 65, 60},  // the ghost ahead of the waiting rider
         {"help_1", "help_2", 0, 0, 320, 240},
         {"help_2", "help_3", 0, 0, 320, 240},
     };

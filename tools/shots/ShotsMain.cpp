@@ -94,6 +94,7 @@ class ShotSession {
     bool RideTheSolution();
     void LosingRace();
     void WinningRace();
+    void RaceBesideTheGhost();
     void OptionsPages();
     void HelpAndCredits();
 
@@ -298,6 +299,35 @@ void ShotSession::WinningRace() {
     TapTo(12, 225, &menus.playMenu);
 }
 
+// The won race again: its best ride rides along as the ghost and is pictured well ahead of the waiting rider,
+// then the race is given up.
+void ShotSession::RaceBesideTheGhost() {
+    MenuSwitcher& menus = driver.Menus();
+    if (!StartFirstRace()) {
+        Missing("ride_ghost", "the race did not start");
+        return;
+    }
+    GameScreen& game = driver.Game();
+    const bool ahead = driver.StepUntil(
+        [&] {
+            return game.ghost.Active() &&
+                   game.ghost.World().rearWheel.position.x > game.world.frontWheel.position.x + 50.0f;
+        },
+        200);
+    if (ahead) {
+        Shot("ride_ghost");
+    } else {
+        Missing("ride_ghost", "no ghost rode ahead");
+    }
+    driver.Tap(60, 150);  // the in-game menu
+    driver.Steps(12);
+    driver.Tap(40, 120);  // quit
+    if (driver.StepUntil([&] { return driver.MenuSettledOn(&menus.levelEnd); }, 400)) {
+        driver.Steps(kEntranceFrames);
+        TapTo(270, 220, &menus.playMenu);
+    }
+}
+
 void ShotSession::OptionsPages() {
     MenuSwitcher& menus = driver.Menus();
     if (!TapToPage(230, 153, "options")) {
@@ -400,6 +430,9 @@ int ShotSession::Run() {
     LosingRace();
     if (driver.MenuSettledOn(&menus.playMenu)) {
         WinningRace();
+    }
+    if (driver.MenuSettledOn(&menus.playMenu)) {
+        RaceBesideTheGhost();
     }
     if (driver.MenuSettledOn(&menus.playMenu) && TapToPage(110, 193, "bikeadjustments")) {
         Shot("bikeadjustments");
