@@ -67,6 +67,10 @@ function(kavrok_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock GTest::gtest kavrok_options ${T_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # A test's own code is set-up and checks: compiled without optimising it costs half as much to build (the
+  # tests are most of what make test compiles) and steps plainly in a debugger, while the game's code it
+  # exercises keeps the build's level.
+  target_compile_options(${name} PRIVATE -O0)
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()

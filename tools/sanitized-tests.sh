@@ -14,9 +14,14 @@ asan_dir=${ASAN_DIR:-build-asan}
 tsan_dir=${TSAN_DIR:-build-tsan}
 status=0
 
+# -O1 and line tables only: the instrumented build is most of what make test costs, and the sanitizers find the
+# same faults with less optimisation (stack traces keep their file and line); -O2 -g took a third longer.
+fast_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
 if [ "$which" = asan ] || [ "$which" = all ]; then
     echo "sanitized tests: address,undefined in $asan_dir"
-    cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVROK_SANITIZE=address,undefined \
+    cmake -S . -B "$asan_dir" "${fast_flags[@]}" -DKAVROK_SANITIZE=address,undefined \
           -DKAVROK_BUILD_BENCH=OFF >/dev/null
     # detect_leaks=0: the programs end with their globals alive, and the libraries below (fontconfig under
     # the data generator, SDL) keep caches to the end; leaks are valgrind's part (tools/soak.sh --valgrind).
@@ -27,12 +32,17 @@ if [ "$which" = asan ] || [ "$which" = all ]; then
     cmake --build "$asan_dir" -j "$jobs" -- -k >/dev/null || status=1
     # The package test builds and lints a .deb of the main build, which under the sanitizers would only repeat it;
     # a real-time measure says nothing of a program slowed down by the sanitizers.
-    ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" -LE "package|realtime" || status=1
+    # Left out as well: the checks of the generated tracks against their sources (the same bits the main build
+    # checks, and the picture decoders they run are fuzzed), and the six-million-step replay of restart records
+    # (its point, playing such a replay without running out of stack, is the main build's): together a quarter
+    # of the instrumented suite's time.
+    ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" -LE "package|realtime" \
+          -E "^test_TrackFiles\.|ThreeHundredThousandRestartRecords" || status=1
 fi
 
 if [ "$which" = tsan ] || [ "$which" = all ]; then
     echo "sanitized tests: thread in $tsan_dir"
-    cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVROK_SANITIZE=thread \
+    cmake -S . -B "$tsan_dir" "${fast_flags[@]}" -DKAVROK_SANITIZE=thread \
           -DKAVROK_BUILD_BENCH=OFF -DKAVROK_BUILD_DATA=OFF >/dev/null
     tsan_tests=(test_ApplicationFrameTest test_EventSourceTest test_ErrorReporterTest)
     cmake --build "$tsan_dir" -j "$jobs" --target "${tsan_tests[@]}" >/dev/null

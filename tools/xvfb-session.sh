@@ -3,7 +3,8 @@
 # xvfb_start LOG_DIR [RUNTIME_PARENT]
 #   Starts Xvfb (1280 x 1024, 24 bits, no TCP) on a free display; its number goes to LOG_DIR/display and its
 #   output to LOG_DIR/xvfb.log. Sets xvfb_pid and DISPLAY, a private XDG_RUNTIME_DIR in RUNTIME_PARENT (default
-#   LOG_DIR), SDL's X11 video and its dummy audio. Returns 1 when the server is not up within 10 s.
+#   LOG_DIR), SDL's X11 video and its dummy audio. Returns 1 when the server does not answer a client within
+#   20 s.
 xvfb_start() {
   local dir=$1 runtime_parent=${2:-$1}
   exec 3>"$dir/display"
@@ -16,6 +17,13 @@ xvfb_start() {
   done
   [[ -s "$dir/display" ]] || return 1
   export DISPLAY=":$(head -n1 "$dir/display")"
+  # The number comes once the server listens; a client that connects at once must also be answered (seen
+  # failing once with several servers starting together), so wait for a first client to be.
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 || return 1
   export XDG_RUNTIME_DIR="$runtime_parent/runtime"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   unset SDL_VIDEODRIVER

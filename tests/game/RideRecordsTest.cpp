@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -138,7 +139,10 @@ TEST_F(RideRecordsTest, TheBestRidesGhostIsKeptBesideTheRecordsAndReadBackAsItWa
     EXPECT_EQ(ghost->replay, expected.replay);
     const BikeTuning a = ghost->Tuning();
     const BikeTuning b = expected.Tuning();
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "every bit of the bike it was ridden on";
+    // Every bit of the floats (the padding after the balance aid's flag holds whatever it holds).
+    EXPECT_EQ(std::memcmp(&a, &b, offsetof(BikeTuning, cheat)), 0)
+        << "every bit of the bike it was ridden on";
+    EXPECT_EQ(a.cheat, b.cheat);
     EXPECT_EQ(ghost->rearPressure, expected.rearPressure);
     EXPECT_EQ(ghost->driverSpeed, expected.driverSpeed);
     EXPECT_TRUE(ghost->cheat);
