@@ -3,31 +3,40 @@
 # xvfb_start LOG_DIR [RUNTIME_PARENT]
 #   Starts Xvfb (1280 x 1024, 24 bits, no TCP) on a free display; its number goes to LOG_DIR/display and its
 #   output to LOG_DIR/xvfb.log. Sets xvfb_pid and DISPLAY, a private XDG_RUNTIME_DIR in RUNTIME_PARENT (default
-#   LOG_DIR), SDL's X11 video and its dummy audio. Returns 1 when the server does not answer a client within
-#   20 s.
+#   LOG_DIR), SDL's X11 video and its dummy audio. Returns 1 when no server answered a client after three
+#   tries.
 xvfb_start() {
   local dir=$1 runtime_parent=${2:-$1}
-  exec 3>"$dir/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do
-    [[ -s "$dir/display" ]] && break
-    sleep 0.1
+  # A server that named its display but does not answer a client (seen once in a hundred with several tests
+  # starting servers together) is stopped and another started, three times at most.
+  for _ in 1 2 3; do
+    : >"$dir/display"
+    exec 3>"$dir/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >>"$dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 100); do
+      [[ -s "$dir/display" ]] && break
+      sleep 0.1
+    done
+    if [[ -s "$dir/display" ]]; then
+      export DISPLAY=":$(head -n1 "$dir/display")"
+      for _ in $(seq 50); do
+        if xdpyinfo >/dev/null 2>&1; then
+          export XDG_RUNTIME_DIR="$runtime_parent/runtime"
+          mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+          unset SDL_VIDEODRIVER
+          export SDL_AUDIODRIVER=dummy
+          return 0
+        fi
+        sleep 0.1
+      done
+      echo "xvfb-session: $DISPLAY does not answer: $(xdpyinfo 2>&1 | head -n1)" >>"$dir/xvfb.log"
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
   done
-  [[ -s "$dir/display" ]] || return 1
-  export DISPLAY=":$(head -n1 "$dir/display")"
-  # The number comes once the server listens; a client that connects at once must also be answered (seen
-  # failing once with several servers starting together), so wait for a first client to be.
-  for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  xdpyinfo >/dev/null 2>&1 || return 1
-  export XDG_RUNTIME_DIR="$runtime_parent/runtime"
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  unset SDL_VIDEODRIVER
-  export SDL_AUDIODRIVER=dummy
+  return 1
 }
 
 # The helpers below look at the game's window and act on it. They expect the calling script to have set
