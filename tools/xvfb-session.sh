@@ -1,18 +1,21 @@
 # Sourced by the scripts that run the real program under a virtual X server of their own.
 #
 # xvfb_start LOG_DIR [RUNTIME_PARENT]
-#   Starts Xvfb (1280 x 1024, 24 bits, no TCP) on a free display; its number goes to LOG_DIR/display and its
+#   Starts Xvfb (1280 x 1024, 24 bits, no TCP, no reset) on a free display; its number goes to LOG_DIR/display and its
 #   output to LOG_DIR/xvfb.log. Sets xvfb_pid and DISPLAY, a private XDG_RUNTIME_DIR in RUNTIME_PARENT (default
 #   LOG_DIR), SDL's X11 video and its dummy audio. Returns 1 when no server answered a client after three
 #   tries.
 xvfb_start() {
   local dir=$1 runtime_parent=${2:-$1}
-  # A server that named its display but does not answer a client (seen once in a hundred with several tests
-  # starting servers together) is stopped and another started, three times at most.
+  # An X server resets itself whenever its last client leaves, and a client that connects during the reset is
+  # turned away: the probes that look for the game's window connect and leave over and over, and on a busy
+  # machine the game's own first connection then failed now and then ("no display found"). With -noreset a
+  # loaded machine turned away 0 of 600 connections in a row, without it 52. A server that named its display
+  # but does not answer a client is stopped and another started, three times at most.
   for _ in 1 2 3; do
     : >"$dir/display"
     exec 3>"$dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >>"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >>"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec 3>&-
     for _ in $(seq 100); do

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/EnvironmentOverride.h"
 #include "platform/FrameScaler.h"
 
 namespace {
@@ -29,7 +30,12 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window's picture itself, not SDL's stand-in for it on an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const bool opened = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // The game's video starts under the C locale's character rules (no table of compose sequences read).
+    bool opened = false;
+    {
+        const platform::EnvironmentOverride keysOnly("LC_ALL", "C");
+        opened = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
     if (!opened) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;

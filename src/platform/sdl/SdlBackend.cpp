@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/EnvironmentOverride.h"
 #include "platform/FrameScaler.h"
 #include "platform/ImageCodec.h"
 #include "platform/LogicalScreen.h"
@@ -355,6 +356,15 @@ bool DisplayNamed() {
     return false;
 }
 
+// SDL opens the X input method under the player's locale, and for a UTF-8 locale that means parsing the
+// locale's whole table of compose sequences, 15 to 30 ms before a window can open. The game reads keys, never
+// text (text input stays off), so the video subsystem starts under the C locale's character rules. Nothing
+// else runs yet that could read the environment meanwhile.
+bool InitVideoSubsystem() {
+    const EnvironmentOverride keysOnly("LC_ALL", "C");
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
 // SDL's drivers that open windows nobody sees.
 bool ShowsNothing(const char* driver) {
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
@@ -386,7 +396,7 @@ bool SdlBackend::InitVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window's picture itself, not SDL's stand-in for it on an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!InitVideoSubsystem()) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
