@@ -15,6 +15,7 @@
 
 #include "RideSimulator.h"
 #include "app/ErrorReporter.h"
+#include "drawkit/CGapiDisplay.h"
 #include "drawkit/CGapiSurface.h"
 #include "drawkit/GapiTypes.h"
 #include "game/GameHud.h"
@@ -30,6 +31,7 @@
 #include "physics/Track.h"
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
+#include "platform/headless/HeadlessHost.h"
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
@@ -209,16 +211,48 @@ BENCHMARK(BM_RideOnTrack)
     ->ArgNames({"track", "tiled"})
     ->Unit(benchmark::kMicrosecond);
 
+LRESULT IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+// The back buffer a frame is drawn into: a plain 320 x 240 surface, or (turned) the display's back buffer in
+// the left-hand mode the game starts in, whose rows are columns in memory.
+struct FrameTarget {
+    CGapiDisplay display;
+    CGapiSurface backBuffer;
+
+    explicit FrameTarget(bool turned) {
+        if (!turned) {
+            backBuffer.CreateSurface(0, 320, 240);
+            return;
+        }
+        static HWND window = [] {
+            platform::WindowClass wc;
+            wc.proc = IgnoreMessages;
+            wc.className = L"Bench";
+            platform::RegisterWindowClass(wc);
+            return platform::CreateMainWindow(L"Bench", L"Bench", 0, 0, platform::GetInstanceHandle(),
+                                              nullptr);
+        }();
+        display.SetDisplayMode(DISPLAY_MODE_LEFT_HAND);
+        display.OpenDisplay(window, 2);
+        display.GetBackBuffer(&backBuffer);
+    }
+};
+
 // A ride on track 1 with the throttle held, frame after frame as the game screen draws it, without a ghost
 // (ghost 0) and beside the ghost of a ride that held the throttle from its 30th step on (ghost 1): the
 // ghost's two steps, its bike and rider composed and blended behind the player's. Both start again at the
-// start whenever the player's ride ends or crashes.
+// start whenever the player's ride ends or crashes. turned 1 draws into the game's own back buffer, turned 0
+// into a plain surface.
 void BM_RideFrameBesideGhost(benchmark::State& state) {
     if (!LinkGameTracks()) {
         state.SkipWithError("no game tracks (generate the game data first)");
         return;
     }
     const bool withGhost = state.range(0) != 0;
+    FrameTarget target(state.range(1) != 0);
+    CGapiSurface& backBuffer = target.backBuffer;
     replay.UseFile("/dev/null");
     settings.ResetBikeAdjustments();
     gravity = 0.16f;
@@ -242,8 +276,6 @@ void BM_RideFrameBesideGhost(benchmark::State& state) {
     if (withGhost) {
         ghost.Begin(track, best);
     }
-    CGapiSurface backBuffer;
-    backBuffer.CreateSurface(0, 320, 240);
     std::int64_t ghostFrames = 0;
     // The ghost's own share, timed inside the frame: noise from other programs falls on both sides alike.
     using Clock = std::chrono::steady_clock;
@@ -290,7 +322,10 @@ void BM_RideFrameBesideGhost(benchmark::State& state) {
     state.counters["ghost_us"] = 1e6 * ghostShare / iterations;
     state.counters["ghost_steps_us"] = 1e6 * steps / iterations;
 }
-BENCHMARK(BM_RideFrameBesideGhost)->ArgName("ghost")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RideFrameBesideGhost)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"ghost", "turned"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The bike and rider of a standing ride drawn into the back buffer: as the player's (mode 0: every part
 // turned exactly, two pictures placed) and as a ghost's (mode 1: parts turned once and kept, one picture

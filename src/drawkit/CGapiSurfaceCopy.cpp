@@ -83,6 +83,10 @@ HRESULT CGapiSurface::BltFast(LONG x, LONG y, const CGapiSurface* source, const 
     BYTE* dOrigin = reinterpret_cast<BYTE*>(PixelAt(x + offX, y + offY));
     if (opacity != 255) {
         BlendRuns(dOrigin, from, w, h, keyed, key, opacity);
+    } else if (keyed && xPitch_ == 2 && from.XPitch() == 2) {
+        pixelspans::KeyedRuns(reinterpret_cast<Px*>(dOrigin), yPitch_,
+                              reinterpret_cast<const Px*>(from.Origin()), from.YPitch(),
+                              static_cast<std::size_t>(w), static_cast<std::size_t>(h), key);
     } else if (keyed) {
         pixelruns::ForRuns(
             dOrigin, xPitch_, yPitch_, from.Origin(), from.XPitch(), from.YPitch(), nullptr, 0, 0, w, h,

@@ -28,7 +28,15 @@ HRESULT CGapiSurface::FillRect(const RECT* rect, COLORREF color, DWORD flags, co
     }
     const Px c = GapiRgbTo565(color);
     BYTE* origin = reinterpret_cast<BYTE*>(PixelAt(x0, y0));
-    if (opacity == 255) {
+    if (opacity == 255 && (xPitch_ == 2 || yPitch_ == 2 || yPitch_ == -2)) {
+        // Rows, or the turned back buffer's columns, lie side by side in memory; a column that descends in
+        // memory starts at its bottom pixel.
+        const bool rows = xPitch_ == 2;
+        const LONG w = x1 - x0, h = y1 - y0;
+        Px* first = rows || yPitch_ == 2 ? PixelAt(x0, y0) : PixelAt(x0, y1 - 1);
+        pixelspans::FillRuns(first, rows ? yPitch_ : xPitch_, static_cast<std::size_t>(rows ? w : h),
+                             static_cast<std::size_t>(rows ? h : w), c);
+    } else if (opacity == 255) {
         pixelruns::ForPixelRuns(origin, xPitch_, yPitch_, x1 - x0, y1 - y0,
                                 [c](Px* d, std::size_t n) { pixelspans::Fill(d, n, c); });
     } else {

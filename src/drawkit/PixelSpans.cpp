@@ -36,6 +36,14 @@ template <class V>
 KIT_INLINE V IsKey(V s, V key) {
     return reinterpret_cast<V>(s == key);
 }
+// Whether every lane of a comparison's result is set.
+typedef std::uint64_t Q32 __attribute__((vector_size(32)));
+template <class V>
+KIT_INLINE bool AllSet(V m) {
+    static_assert(sizeof(V) == sizeof(Q32));
+    const Q32 q = reinterpret_cast<Q32>(m);
+    return (q[0] & q[1] & q[2] & q[3]) == ~std::uint64_t{0};
+}
 template <class V>
 KIT_INLINE V MaskAlpha(V m) {
     const V g = (m >> 5) & 63;
@@ -75,7 +83,11 @@ KIT_INLINE void KeyedBlendedImpl(Px* d, const Px* s, std::size_t n, Px key, std:
     constexpr std::size_t kLanes = sizeof(V) / sizeof(Px);
     std::size_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        const V sv = Load<V>(s + i), dv = Load<V>(d + i), m = IsKey<V>(sv, k);
+        const V sv = Load<V>(s + i), m = IsKey<V>(sv, k);
+        if (AllSet<V>(m)) {
+            continue;  // a see-through stretch, common around a sprite: nothing to blend
+        }
+        const V dv = Load<V>(d + i);
         Store(d + i, (BlendV<V>(sv, dv, va, vna) & ~m) | (dv & m));
     }
     for (; i < n; ++i) {
@@ -127,6 +139,13 @@ KIT_INLINE void FillBlendedImpl(Px* d, std::size_t n, Px c, std::uint32_t a, V c
     }
 }
 
+KIT_INLINE Px* Step(Px* p, std::ptrdiff_t bytes) {
+    return reinterpret_cast<Px*>(reinterpret_cast<std::uint8_t*>(p) + bytes);
+}
+KIT_INLINE const Px* Step(const Px* p, std::ptrdiff_t bytes) {
+    return reinterpret_cast<const Px*>(reinterpret_cast<const std::uint8_t*>(p) + bytes);
+}
+
 // Each run built twice: for the plain processor and for AVX2 (the same vector code, twice as wide per
 // instruction), picked once at run time. A table rather than ifuncs: those resolve before sanitizers
 // start.
@@ -137,6 +156,8 @@ struct Runs {
     void (*alpha)(Px*, const Px*, const Px*, std::size_t);
     void (*fill)(Px*, std::size_t, Px);
     void (*fillBlended)(Px*, std::size_t, Px, std::uint32_t);
+    void (*keyedRuns)(Px*, std::ptrdiff_t, const Px*, std::ptrdiff_t, std::size_t, std::size_t, Px);
+    void (*fillRuns)(Px*, std::ptrdiff_t, std::size_t, std::size_t, Px);
 };
 
 // The wrappers broadcast the run's constants themselves: a broadcast written in a helper without the wide
@@ -163,8 +184,21 @@ struct Runs {
     ATTR void FillBlended##SUFFIX(Px* d, std::size_t n, Px c, std::uint32_t a) {                           \
         FillBlendedImpl<V>(d, n, c, a, V{} + c, V{} + static_cast<Px>(a), V{} + static_cast<Px>(255 - a)); \
     }                                                                                                      \
-    const Runs runs##SUFFIX{Keyed##SUFFIX, Blended##SUFFIX, KeyedBlended##SUFFIX,                          \
-                            Alpha##SUFFIX, Fill##SUFFIX,    FillBlended##SUFFIX};
+    ATTR void KeyedRuns##SUFFIX(Px* d, std::ptrdiff_t dStep, const Px* s, std::ptrdiff_t sStep,            \
+                                std::size_t n, std::size_t runs, Px k) {                                   \
+        const V kv = V{} + k;                                                                              \
+        for (std::size_t r = 0; r < runs; ++r, d = Step(d, dStep), s = Step(s, sStep)) {                   \
+            KeyedImpl<V>(d, s, n, k, kv);                                                                  \
+        }                                                                                                  \
+    }                                                                                                      \
+    ATTR void FillRuns##SUFFIX(Px* d, std::ptrdiff_t dStep, std::size_t n, std::size_t runs, Px c) {       \
+        const V cv = V{} + c;                                                                              \
+        for (std::size_t r = 0; r < runs; ++r, d = Step(d, dStep)) {                                       \
+            FillImpl<V>(d, n, c, cv);                                                                      \
+        }                                                                                                  \
+    }                                                                                                      \
+    const Runs runs##SUFFIX{Keyed##SUFFIX, Blended##SUFFIX,     KeyedBlended##SUFFIX, Alpha##SUFFIX,       \
+                            Fill##SUFFIX,  FillBlended##SUFFIX, KeyedRuns##SUFFIX,    FillRuns##SUFFIX};
 // NOLINTEND(bugprone-macro-parentheses)
 
 KIT_RUNS(Plain, , V32)
@@ -206,6 +240,13 @@ void Fill(Px* d, std::size_t n, Px c) {
 }
 void FillBlended(Px* d, std::size_t n, Px c, std::uint32_t a) {
     Pick().fillBlended(d, n, c, a);
+}
+void KeyedRuns(Px* d, std::ptrdiff_t dStep, const Px* s, std::ptrdiff_t sStep, std::size_t n,
+               std::size_t runs, Px key) {
+    Pick().keyedRuns(d, dStep, s, sStep, n, runs, key);
+}
+void FillRuns(Px* d, std::ptrdiff_t dStep, std::size_t n, std::size_t runs, Px c) {
+    Pick().fillRuns(d, dStep, n, runs, c);
 }
 
 }  // namespace pixelspans

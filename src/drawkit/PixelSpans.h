@@ -21,6 +21,11 @@ void KeyedBlended(Px* d, const Px* s, std::size_t n, Px key, std::uint32_t a);
 void Alpha(Px* d, const Px* s, const Px* m, std::size_t n);
 void Fill(Px* d, std::size_t n, Px c);
 void FillBlended(Px* d, std::size_t n, Px c, std::uint32_t a);
+// The same over `runs` runs of n pixels each, run r of d starting r * dStep bytes after the first (likewise
+// s): one call for a whole rectangle of short rows, where a call per row would cost as much as its pixels.
+void KeyedRuns(Px* d, std::ptrdiff_t dStep, const Px* s, std::ptrdiff_t sStep, std::size_t n,
+               std::size_t runs, Px key);
+void FillRuns(Px* d, std::ptrdiff_t dStep, std::size_t n, std::size_t runs, Px c);
 
 }  // namespace pixelspans
 

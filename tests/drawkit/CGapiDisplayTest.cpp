@@ -110,6 +110,8 @@ TEST_F(DisplayTest, EveryOperationDrawsTheSamePictureInEveryMode) {
         back.FillRect(nullptr, 0x102030, 0, nullptr);
         back.BltFast(-13, 7, &picture, nullptr, 0, nullptr);
         back.BltFast(250, 201, &picture, nullptr, 0, nullptr);  // cut at the right and bottom
+        RECT box{37, 21, 91, 58};
+        back.FillRect(&box, 0x3060C0, 0, nullptr);
         back.BltFast(101, -9, &keyed, nullptr, BLTFAST_KEYSRC, nullptr);
         fx.opacity = 77;
         back.BltFast(33, 111, &picture, nullptr, BLTFAST_OPACITY, &fx);
