@@ -126,6 +126,35 @@ void BM_RideFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RideFrame)->Unit(benchmark::kMicrosecond);
 
+LRESULT IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+// The back buffer a frame is drawn into: a plain 320 x 240 surface, or (turned) the display's back buffer in
+// the left-hand mode the game starts in, whose rows are columns in memory.
+struct FrameTarget {
+    CGapiDisplay display;
+    CGapiSurface backBuffer;
+
+    explicit FrameTarget(bool turned) {
+        if (!turned) {
+            backBuffer.CreateSurface(0, 320, 240);
+            return;
+        }
+        static HWND window = [] {
+            platform::WindowClass wc;
+            wc.proc = IgnoreMessages;
+            wc.className = L"Bench";
+            platform::RegisterWindowClass(wc);
+            return platform::CreateMainWindow(L"Bench", L"Bench", 0, 0, platform::GetInstanceHandle(),
+                                              nullptr);
+        }();
+        display.SetDisplayMode(DISPLAY_MODE_LEFT_HAND);
+        display.OpenDisplay(window, 2);
+        display.GetBackBuffer(&backBuffer);
+    }
+};
+
 // The game's own tracks are found beside the game: the bench's folder gets a link to their pictures.
 bool LinkGameTracks() {
     const fs::path here = platform::ExecutableFolder() / "tracks";
@@ -142,6 +171,7 @@ bool LinkGameTracks() {
 // layers drawn from tiles as the game does (range(1) 1) or from whole pictures of the same layers as they
 // were drawn before (range(1) 0): the track's pictures as they were, the background whole and the visible
 // layer one surface, the same two blits. The ride starts again at the start whenever it ends or crashes.
+// range(2) 1 draws into the game's own back buffer, 0 into a plain surface.
 void BM_RideOnTrack(benchmark::State& state) {
     if (!LinkGameTracks()) {
         state.SkipWithError("no game tracks (generate the game data first)");
@@ -173,8 +203,8 @@ void BM_RideOnTrack(benchmark::State& state) {
     inputState.codes = {0x25, 0x27, 0x26, 0x28};
     inputState.KeyDown(0x26);
     world.BeginRide(-1, false);
-    CGapiSurface backBuffer;
-    backBuffer.CreateSurface(0, 320, 240);
+    FrameTarget target(state.range(2) != 0);
+    CGapiSurface& backBuffer = target.backBuffer;
     std::int64_t frames = 0;
     for (auto _ : state) {
         world.Step(false);
@@ -207,38 +237,9 @@ void BM_RideOnTrack(benchmark::State& state) {
     state.counters["visible_layer_MiB"] = static_cast<double>(track.visibleLayer.MemoryBytes()) / (1 << 20);
 }
 BENCHMARK(BM_RideOnTrack)
-    ->ArgsProduct({{1, 3}, {0, 1}})
-    ->ArgNames({"track", "tiled"})
+    ->ArgsProduct({{1, 3}, {0, 1}, {0, 1}})
+    ->ArgNames({"track", "tiled", "turned"})
     ->Unit(benchmark::kMicrosecond);
-
-LRESULT IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
-    return 0;
-}
-
-// The back buffer a frame is drawn into: a plain 320 x 240 surface, or (turned) the display's back buffer in
-// the left-hand mode the game starts in, whose rows are columns in memory.
-struct FrameTarget {
-    CGapiDisplay display;
-    CGapiSurface backBuffer;
-
-    explicit FrameTarget(bool turned) {
-        if (!turned) {
-            backBuffer.CreateSurface(0, 320, 240);
-            return;
-        }
-        static HWND window = [] {
-            platform::WindowClass wc;
-            wc.proc = IgnoreMessages;
-            wc.className = L"Bench";
-            platform::RegisterWindowClass(wc);
-            return platform::CreateMainWindow(L"Bench", L"Bench", 0, 0, platform::GetInstanceHandle(),
-                                              nullptr);
-        }();
-        display.SetDisplayMode(DISPLAY_MODE_LEFT_HAND);
-        display.OpenDisplay(window, 2);
-        display.GetBackBuffer(&backBuffer);
-    }
-};
 
 // A ride on track 1 with the throttle held, frame after frame as the game screen draws it, without a ghost
 // (ghost 0) and beside the ghost of a ride that held the throttle from its 30th step on (ghost 1): the

@@ -69,18 +69,28 @@ void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, con
         const LONG step = dyp > 0 ? 1 : -1;  // memory ascends with y when dyp is 2, descends when it is -2
         const bool sTurn = s && syp != dyp, aTurn = a && ayp != dyp;
         const bool blocks = (!sTurn || sxp == 2) && (!aTurn || axp == 2);
-        const LONG fullW = blocks ? w / 8 * 8 : 0, fullH = blocks ? h / 8 * 8 : 0;
+        // A region of at least 8 x 8 is covered by the blocks whole: a last block of a row or a column that
+        // does not come out even is moved back to end at the region's edge. The pixels it turns a second time
+        // come out the same (turning only reads the source), and the kernel still sees each pixel once.
+        const bool whole = blocks && w >= 8 && h >= 8 && (h <= kBlock || h % kBlock == 0 || h % kBlock >= 8);
+        const LONG fullW = whole ? w : blocks ? w / 8 * 8 : 0;
+        const LONG fullH = whole ? h : blocks ? h / 8 * 8 : 0;
         const LONG strip = kStrip;  // narrower strips for two turned pictures measured slower
-        alignas(32) Px sT[kStrip * kBlock];
-        alignas(32) Px aT[kStrip * kBlock];
+        // Eight columns before the strip's own, for the moved-back block of a strip narrower than 8.
+        alignas(32) Px sTurned[(kStrip + 8) * kBlock];
+        alignas(32) Px aTurned[(kStrip + 8) * kBlock];
+        Px* const sT = sTurned + 8 * kBlock;
+        Px* const aT = aTurned + 8 * kBlock;
         for (LONG y0 = 0; y0 < fullH; y0 += kBlock) {
             const LONG bh = std::min(kBlock, fullH - y0);
             const LONG first = step > 0 ? y0 : y0 + bh - 1;  // the y at the lowest address of each column run
             for (LONG x0 = 0; x0 < fullW; x0 += strip) {
                 const LONG sw = std::min(strip, fullW - x0);
-                for (LONG k = 0; k < bh; k += 8) {
+                for (LONG k0 = 0; k0 < bh; k0 += 8) {
+                    const LONG k = std::min(k0, bh - 8);
                     const LONG yk = first + step * k;
-                    for (LONG x8 = 0; x8 < sw; x8 += 8) {
+                    for (LONG x80 = 0; x80 < sw; x80 += 8) {
+                        const LONG x8 = std::min(x80, sw - 8);
                         if (sTurn) {
                             pixelspans::Gather8x8(
                                 reinterpret_cast<const BYTE*>(ptr(s, sxp, syp, x0 + x8, yk)),
@@ -102,12 +112,31 @@ void ForRuns(BYTE* d, LONG dxp, LONG dyp, const BYTE* s, LONG sxp, LONG syp, con
                 }
             }
         }
-        // What the blocks left: the right-hand columns and the bottom rows, one pixel at a time.
-        for (LONG y = 0; y < h; ++y) {
-            for (LONG x = (y < fullH ? fullW : 0); x < w; ++x) {
-                Px sv = s ? px(s, sxp, syp, x, y) : 0, av = a ? px(a, axp, ayp, x, y) : 0;
-                kernel(&At(d, dxp, dyp, x, y), s ? &sv : nullptr, a ? &av : nullptr, 1);
+        // What the blocks left of a region narrower or lower than 8, or of a source that is not turned 8 x 8,
+        // a column at a time: the pixels (x, y0) to (x, y1 - 1) gathered into memory order and handed over as
+        // one run.
+        auto column = [&](LONG x, LONG y0, LONG y1) {
+            for (LONG c0 = y0; c0 < y1; c0 += kChunk) {
+                const LONG c1 = std::min(y1, c0 + kChunk), n = c1 - c0;
+                const LONG low = step > 0 ? c0 : c1 - 1;  // the y at the run's lowest address
+                for (LONG i = 0; i < n; ++i) {
+                    const LONG y = low + step * i;
+                    if (s) {
+                        sBuf[i] = px(s, sxp, syp, x, y);
+                    }
+                    if (a) {
+                        aBuf[i] = px(a, axp, ayp, x, y);
+                    }
+                }
+                kernel(&At(d, dxp, dyp, x, low), s ? sBuf : nullptr, a ? aBuf : nullptr,
+                       static_cast<std::size_t>(n));
             }
+        };
+        for (LONG x = fullW; x < w; ++x) {
+            column(x, 0, fullH);
+        }
+        for (LONG x = 0; x < w; ++x) {
+            column(x, fullH, h);
         }
         return;
     }
