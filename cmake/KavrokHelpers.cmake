@@ -99,6 +99,7 @@ function(kavrok_add_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE kavrok_options ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)
 endfunction()
 
 # kavrok_add_test_folder(LIBS lib1 lib2 [LABELS l])

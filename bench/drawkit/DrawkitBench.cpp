@@ -2,40 +2,18 @@
 // right-hand display mode (whose rows are columns in memory). Goal: each well under 0.1 ms.
 #include <benchmark/benchmark.h>
 
+#include "BenchTarget.h"
+
 #include "drawkit/CGapiBitmapFont.h"
 #include "drawkit/CGapiDisplay.h"
 #include "drawkit/CGapiSurface.h"
-#include "platform/headless/HeadlessHost.h"
 
 namespace {
 
-LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) {
-    return 0;
+// Arg 0 a plain surface, arg 1 the display's back buffer in the right-hand mode.
+DWORD TargetMode(const benchmark::State& state) {
+    return state.range(0) == 0 ? 0 : 3;
 }
-
-// A target of either kind: arg 0 a plain surface, arg 1 the display's turned back buffer.
-struct Target {
-    CGapiDisplay display;
-    CGapiSurface surface;
-
-    explicit Target(int kind) {
-        if (kind == 0) {
-            surface.CreateSurface(0, 320, 240);
-            return;
-        }
-        static HWND window = [] {
-            platform::WindowClass wc;
-            wc.proc = Ignore;
-            wc.className = L"Bench";
-            platform::RegisterWindowClass(wc);
-            return platform::CreateMainWindow(L"Bench", L"Bench", 0, 0, platform::GetInstanceHandle(),
-                                              nullptr);
-        }();
-        display.SetDisplayMode(3);
-        display.OpenDisplay(window, 2);
-        display.GetBackBuffer(&surface);
-    }
-};
 
 void Fill(CGapiSurface& s, DWORD w, DWORD h, bool withKey) {
     s.CreateSurface(0, w, h);
@@ -54,7 +32,7 @@ void Label(benchmark::State& state) {
 }
 
 void BM_OpaqueBlit(benchmark::State& state) {
-    Target t(static_cast<int>(state.range(0)));
+    BenchTarget t(TargetMode(state));
     CGapiSurface src;
     Fill(src, 320, 240, false);
     for (auto _ : state) {
@@ -66,7 +44,7 @@ void BM_OpaqueBlit(benchmark::State& state) {
 BENCHMARK(BM_OpaqueBlit)->Arg(0)->Arg(1);
 
 void BM_ColourKeyedBlit(benchmark::State& state) {
-    Target t(static_cast<int>(state.range(0)));
+    BenchTarget t(TargetMode(state));
     CGapiSurface src;
     Fill(src, 320, 240, true);
     for (auto _ : state) {
@@ -78,7 +56,7 @@ void BM_ColourKeyedBlit(benchmark::State& state) {
 BENCHMARK(BM_ColourKeyedBlit)->Arg(0)->Arg(1);
 
 void BM_OpacityBlit(benchmark::State& state) {
-    Target t(static_cast<int>(state.range(0)));
+    BenchTarget t(TargetMode(state));
     CGapiSurface src;
     Fill(src, 320, 240, false);
     GapiBltEffects fx;
@@ -93,7 +71,7 @@ BENCHMARK(BM_OpacityBlit)->Arg(0)->Arg(1);
 
 void BM_ShadeFill(benchmark::State& state) {
     // The paused ride's shade: the back buffer onto itself with flag word 6.
-    Target t(static_cast<int>(state.range(0)));
+    BenchTarget t(TargetMode(state));
     GapiBltEffects fx;
     fx.color = 0;
     fx.opacity = 0x40;
@@ -106,7 +84,7 @@ void BM_ShadeFill(benchmark::State& state) {
 BENCHMARK(BM_ShadeFill)->Arg(0)->Arg(1);
 
 void BM_AlphaBlit(benchmark::State& state) {
-    Target t(static_cast<int>(state.range(0)));
+    BenchTarget t(TargetMode(state));
     CGapiSurface src, mask;
     Fill(src, 320, 240, false);
     Fill(mask, 320, 240, false);
@@ -135,7 +113,7 @@ void BM_RotatedBlit120(benchmark::State& state) {
 BENCHMARK(BM_RotatedBlit120);
 
 void BM_TextLineBuiltin(benchmark::State& state) {
-    Target t(static_cast<int>(state.range(0)));
+    BenchTarget t(TargetMode(state));
     for (auto _ : state) {
         t.surface.DrawTextW(160, 40, L"unknown error <-2147467259> with gui/menu.png", 0xFFFFFF,
                             TEXT_ALIGN_CENTER);
@@ -154,7 +132,7 @@ void BM_TextLineBitmapFont(benchmark::State& state) {
         for (LONG y = 1; y < 13; ++y) *font.PixelAt(x, y) = (x + y) % 3 == 0 ? 0xFFFF : 0xF81F;
     }
     font.CreateFont(1, nullptr);
-    Target t(static_cast<int>(state.range(0)));
+    BenchTarget t(TargetMode(state));
     for (auto _ : state) {
         t.surface.DrawTextW(10, 50, L"Continue the championship: stage 3", &font, 0);
         benchmark::ClobberMemory();
@@ -164,7 +142,7 @@ void BM_TextLineBitmapFont(benchmark::State& state) {
 BENCHMARK(BM_TextLineBitmapFont)->Arg(0)->Arg(1);
 
 void BM_FlipTurned(benchmark::State& state) {
-    Target t(1);
+    BenchTarget t(3);
     for (auto _ : state) t.display.Flip();
 }
 BENCHMARK(BM_FlipTurned);

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "RideSimulator.h"
 #include "app/ErrorReporter.h"
-#include "drawkit/CGapiDisplay.h"
 #include "drawkit/CGapiSurface.h"
 #include "drawkit/GapiTypes.h"
 #include "game/GameHud.h"
@@ -31,7 +31,6 @@
 #include "physics/Track.h"
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
-#include "platform/headless/HeadlessHost.h"
 #include "sound/SoundManager.h"
 #include "toolkit/ImageLoader.h"
 
@@ -126,35 +125,6 @@ void BM_RideFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RideFrame)->Unit(benchmark::kMicrosecond);
 
-LRESULT IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
-    return 0;
-}
-
-// The back buffer a frame is drawn into: a plain 320 x 240 surface, or (turned) the display's back buffer in
-// the left-hand mode the game starts in, whose rows are columns in memory.
-struct FrameTarget {
-    CGapiDisplay display;
-    CGapiSurface backBuffer;
-
-    explicit FrameTarget(bool turned) {
-        if (!turned) {
-            backBuffer.CreateSurface(0, 320, 240);
-            return;
-        }
-        static HWND window = [] {
-            platform::WindowClass wc;
-            wc.proc = IgnoreMessages;
-            wc.className = L"Bench";
-            platform::RegisterWindowClass(wc);
-            return platform::CreateMainWindow(L"Bench", L"Bench", 0, 0, platform::GetInstanceHandle(),
-                                              nullptr);
-        }();
-        display.SetDisplayMode(DISPLAY_MODE_LEFT_HAND);
-        display.OpenDisplay(window, 2);
-        display.GetBackBuffer(&backBuffer);
-    }
-};
-
 // The game's own tracks are found beside the game: the bench's folder gets a link to their pictures.
 bool LinkGameTracks() {
     const fs::path here = platform::ExecutableFolder() / "tracks";
@@ -203,8 +173,8 @@ void BM_RideOnTrack(benchmark::State& state) {
     inputState.codes = {0x25, 0x27, 0x26, 0x28};
     inputState.KeyDown(0x26);
     world.BeginRide(-1, false);
-    FrameTarget target(state.range(2) != 0);
-    CGapiSurface& backBuffer = target.backBuffer;
+    BenchTarget target(state.range(2) != 0 ? DISPLAY_MODE_LEFT_HAND : 0);
+    CGapiSurface& backBuffer = target.surface;
     std::int64_t frames = 0;
     for (auto _ : state) {
         world.Step(false);
@@ -252,8 +222,8 @@ void BM_RideFrameBesideGhost(benchmark::State& state) {
         return;
     }
     const bool withGhost = state.range(0) != 0;
-    FrameTarget target(state.range(1) != 0);
-    CGapiSurface& backBuffer = target.backBuffer;
+    BenchTarget target(state.range(1) != 0 ? DISPLAY_MODE_LEFT_HAND : 0);
+    CGapiSurface& backBuffer = target.surface;
     replay.UseFile("/dev/null");
     settings.ResetBikeAdjustments();
     gravity = 0.16f;
