@@ -42,6 +42,21 @@ xvfb_start() {
   return 1
 }
 
+# xvfb_find_window PID [WHO]: waits until a window titled Kavrok appears and sets window to its id. Fails
+# (through the calling script's fail) when the process PID ends first ("WHO ended before its window
+# appeared"; WHO is kavrok unless given), or when no window came within a minute.
+xvfb_find_window() {
+  local pid=$1 who=${2:-kavrok}
+  window=
+  for _ in $(seq 600); do
+    window=$(xdotool search --name '^Kavrok$' 2>/dev/null | head -n1)
+    [[ -n "$window" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "$who ended before its window appeared"
+    sleep 0.1
+  done
+  fail "no window titled Kavrok appeared within a minute"
+}
+
 # The helpers below look at the game's window and act on it. They expect the calling script to have set
 # window (the X window's id), and to define alive WHEN (fails when the game has ended), shot WHAT (saves a
 # screenshot) and fail MESSAGE. Their locals are named so as not to hide what a script's shot sets.

@@ -45,14 +45,7 @@ xvfb_start "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 (cd "$work/game" && exec ./kavrok) >"$work/kavrok.log" 2>&1 &
 kavrok_pid=$!
 
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --name '^Kavrok$' 2>/dev/null | head -n1)
-  [[ -n "$window" ]] && break
-  kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended before its window appeared"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window titled Kavrok appeared within a minute"
+xvfb_find_window "$kavrok_pid"
 
 xvfb_place_screen
 window_size="${WIDTH}x${HEIGHT}"

@@ -109,14 +109,7 @@ run_once() {
   (cd "$work/game" && exec ./kavrok) >"$work/kavrok.log" 2>&1 &
   kavrok_pid=$!
 
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^Kavrok$' 2>/dev/null | head -n1)
-    [[ -n "$window" ]] && break
-    kill -0 "$kavrok_pid" 2>/dev/null || fail "kavrok ended before its window appeared"
-    sleep 0.1
-  done
-  [[ -n "$window" ]] || fail "no window titled Kavrok appeared"
+  xvfb_find_window "$kavrok_pid"
   stamp window
   grep -q "No sound device" "$work/kavrok.log" && fail "kavrok found no sound device on the test's server"
 

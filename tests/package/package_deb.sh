@@ -137,14 +137,7 @@ data_home="$work/data"
   cd "$work" && exec "$root/usr/games/kavrok"
 ) >"$work/game.log" 2>&1 &
 game_pid=$!
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --name '^Kavrok$' 2>/dev/null | head -n1)
-  [[ -n "$window" ]] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the installed game ended before its window appeared"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window titled Kavrok appeared"
+xvfb_find_window "$game_pid" "the installed game"
 own="$data_home/kavrok"
 check "the player's folder has a copy of the executable" test -f "$own/kavrok" -a ! -L "$own/kavrok"
 check "the copy is the installed executable" cmp -s "$own/kavrok" "$root/usr/libexec/kavrok/kavrok"
