@@ -83,10 +83,56 @@ void MakeRidePictures(GameWorld& world, GameHud& hud) {
     }
 }
 
-void BM_RideFrame(benchmark::State& state) {
+// The game world on a track as the benchmarks ride it: the overlay, silent sounds, a replay that goes
+// nowhere, and the bike, rider and overlay pictures of the artwork's sizes.
+struct BenchRide {
+    GameHud hud;
+    SilentRideSounds silence;
+    Replay recorder{"/dev/null"};
+    GameWorld world;
+
+    explicit BenchRide(Track& track) : world(&track, &hud) {
+        world.UseSounds(silence);
+        world.UseReplay(recorder);
+        MakeRidePictures(world, hud);
+    }
+    // A ride begun with the throttle held, which stays held until it ends.
+    void BeginWithThrottle() {
+        inputState.codes = {0x25, 0x27, 0x26, 0x28};
+        inputState.KeyDown(0x26);
+        world.BeginRide(-1, false);
+    }
+    void End() {
+        inputState.KeyUp(0x26);
+        world.EndRide();
+    }
+    // The next ride when this one has finished or crashed; true when it began again.
+    bool RestartWhenOver() {
+        if (!world.finished && !world.crashed) {
+            return false;
+        }
+        world.EndRide();
+        world.BeginRide(-1, false);
+        return true;
+    }
+};
+
+// The defaults a ride starts from: the bike's settings as shipped, the game's gravity, no replay file.
+void ResetRideDefaults() {
     replay.UseFile("/dev/null");
     settings.ResetBikeAdjustments();
     gravity = 0.16f;
+}
+
+void LoadGameTrack(Track& track, int number) {
+    ResetRideDefaults();
+    TrackFiles files;
+    files.trackNumber = number;
+    track.Load(files);
+}
+
+void BM_RideFrame(benchmark::State& state) {
+    ResetRideDefaults();
     Track track;
     const std::vector<std::uint16_t> mask = MaskPixels();
     track.Build(mask.data(), kWidth, kHeight, kWidth * 2);
@@ -102,13 +148,8 @@ void BM_RideFrame(benchmark::State& state) {
     track.backgroundLayer.CreateSurface(0, 2400, kHeight);
     track.backgroundLayer.FillRect(nullptr, 0xa08060, 0, nullptr);
 
-    GameHud hud;
-    SilentRideSounds silence;
-    GameWorld world(&track, &hud);
-    world.UseSounds(silence);
-    Replay recorder("/dev/null");
-    world.UseReplay(recorder);
-    MakeRidePictures(world, hud);
+    BenchRide ride(track);
+    GameWorld& world = ride.world;
     world.BeginRide(3, false);
     CGapiSurface backBuffer;
     backBuffer.CreateSurface(0, 320, 240);
@@ -118,7 +159,7 @@ void BM_RideFrame(benchmark::State& state) {
         track.Draw(backBuffer);
         world.Draw(backBuffer);
         world.FollowCamera();
-        hud.Draw(backBuffer);
+        ride.hud.Draw(backBuffer);
         benchmark::ClobberMemory();
     }
     world.EndRide();
@@ -149,13 +190,8 @@ void BM_RideOnTrack(benchmark::State& state) {
     }
     const int number = static_cast<int>(state.range(0));
     const bool tiled = state.range(1) != 0;
-    replay.UseFile("/dev/null");
-    settings.ResetBikeAdjustments();
-    gravity = 0.16f;
     Track track;
-    TrackFiles files;
-    files.trackNumber = number;
-    track.Load(files);
+    LoadGameTrack(track, number);
     CGapiSurface wholeVisible, wholeBackground;
     if (!tiled) {
         const std::wstring name = L"tracks/track" + std::to_wstring(number);
@@ -163,16 +199,9 @@ void BM_RideOnTrack(benchmark::State& state) {
         wholeVisible.SetColorKey(GAPI_COLORKEY);
         wholeBackground.CreateSurface((name + L"_back.jpg").c_str());
     }
-    GameHud hud;
-    SilentRideSounds silence;
-    GameWorld world(&track, &hud);
-    world.UseSounds(silence);
-    Replay recorder("/dev/null");
-    world.UseReplay(recorder);
-    MakeRidePictures(world, hud);
-    inputState.codes = {0x25, 0x27, 0x26, 0x28};
-    inputState.KeyDown(0x26);
-    world.BeginRide(-1, false);
+    BenchRide ride(track);
+    GameWorld& world = ride.world;
+    ride.BeginWithThrottle();
     BenchTarget target(state.range(2) != 0 ? DISPLAY_MODE_LEFT_HAND : 0);
     CGapiSurface& backBuffer = target.surface;
     std::int64_t frames = 0;
@@ -192,16 +221,12 @@ void BM_RideOnTrack(benchmark::State& state) {
         }
         world.Draw(backBuffer);
         world.FollowCamera();
-        hud.Draw(backBuffer);
+        ride.hud.Draw(backBuffer);
         benchmark::ClobberMemory();
-        if (world.finished || world.crashed) {
-            world.EndRide();
-            world.BeginRide(-1, false);
-        }
+        ride.RestartWhenOver();
         ++frames;
     }
-    inputState.KeyUp(0x26);
-    world.EndRide();
+    ride.End();
     state.counters["tiles_inflated_per_frame"] = static_cast<double>(track.visibleLayer.Inflations()) /
                                                  static_cast<double>(std::max<std::int64_t>(frames, 1));
     state.counters["visible_layer_MiB"] = static_cast<double>(track.visibleLayer.MemoryBytes()) / (1 << 20);
@@ -224,23 +249,11 @@ void BM_RideFrameBesideGhost(benchmark::State& state) {
     const bool withGhost = state.range(0) != 0;
     BenchTarget target(state.range(1) != 0 ? DISPLAY_MODE_LEFT_HAND : 0);
     CGapiSurface& backBuffer = target.surface;
-    replay.UseFile("/dev/null");
-    settings.ResetBikeAdjustments();
-    gravity = 0.16f;
     Track track;
-    TrackFiles files;
-    files.trackNumber = 1;
-    track.Load(files);
-    GameHud hud;
-    SilentRideSounds silence;
-    GameWorld world(&track, &hud);
-    world.UseSounds(silence);
-    Replay recorder("/dev/null");
-    world.UseReplay(recorder);
-    MakeRidePictures(world, hud);
-    inputState.codes = {0x25, 0x27, 0x26, 0x28};
-    inputState.KeyDown(0x26);
-    world.BeginRide(-1, false);
+    LoadGameTrack(track, 1);
+    BenchRide ride(track);
+    GameWorld& world = ride.world;
+    ride.BeginWithThrottle();
     GhostRide ghost;
     BestRide best;
     best.replay = {0, 30, Replay::kAccelerate};
@@ -271,18 +284,15 @@ void BM_RideFrameBesideGhost(benchmark::State& state) {
         ghostTime += Clock::now() - drawStart;
         world.Draw(backBuffer);
         world.FollowCamera();
-        hud.Draw(backBuffer);
+        ride.hud.Draw(backBuffer);
         benchmark::ClobberMemory();
         frameTime += Clock::now() - frameStart;
-        if (world.finished || world.crashed) {
-            world.EndRide();
-            world.BeginRide(-1, false);
+        if (ride.RestartWhenOver()) {
             ghost.Restart();
         }
     }
-    inputState.KeyUp(0x26);
     ghost.End();
-    world.EndRide();
+    ride.End();
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["ghost_drawn"] = static_cast<double>(ghostFrames) / iterations;
     // What the ghost adds to a frame without it, in per cent.
@@ -307,13 +317,8 @@ void BM_BikeAndRiderDrawing(benchmark::State& state) {
     track.Build(mask.data(), kWidth, kHeight, kWidth * 2);
     camera.worldWidth = kWidth;
     camera.worldHeight = kHeight;
-    GameHud hud;
-    SilentRideSounds silence;
-    GameWorld world(&track, &hud);
-    world.UseSounds(silence);
-    Replay recorder("/dev/null");
-    world.UseReplay(recorder);
-    MakeRidePictures(world, hud);
+    BenchRide ride(track);
+    GameWorld& world = ride.world;
     world.BeginRide(-1, false);
     world.FollowCamera();
     CGapiSurface backBuffer;
