@@ -104,9 +104,7 @@ class GameScreenTest : public ::testing::Test {
         const fixture::MaskImage mask = fixture::MakeTrackMask(kWidth, kHeight, [](int) { return 250; },
                                                                fixture::kWhite, {100, 600, kFinish});
         fs::create_directories(Folder());
-        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "alpha.png"));
-        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "fore.png"));
-        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "back.png"));
+        ASSERT_TRUE(fixture::WriteMaskLayers(mask, Folder()));
     }
     static void TearDownTestSuite() {
         fs::remove_all(Folder());
@@ -118,10 +116,7 @@ class GameScreenTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        const std::wstring folder = platform::Widen(Folder().filename().string()) + L"\\";
-        TrackFiles::CopyText(record.alphaPath, folder + L"alpha.png");
-        TrackFiles::CopyText(record.forePath, folder + L"fore.png");
-        TrackFiles::CopyText(record.backPath, folder + L"back.png");
+        fixture::UseMaskLayers(record, Folder().filename());
         settings.ResetBikeAdjustments();
         settings.right_handed = false;
         gravity = 0.16f;

@@ -72,9 +72,7 @@ class ReplayControlsTest : public ::testing::Test, public EventListener {
             kWidth, kHeight, [](int x) { return 240 - (x / 200 % 2 == 0 ? x % 200 : 200 - x % 200) / 5; },
             fixture::kWhite, {100, 1500, kFinish});
         fs::create_directories(Folder());
-        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "alpha.png"));
-        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "fore.png"));
-        ASSERT_TRUE(fixture::WritePng(mask, Folder() / "back.png"));
+        ASSERT_TRUE(fixture::WriteMaskLayers(mask, Folder()));
         // The same hills with the finish close to the start.
         const fixture::MaskImage shortMask = fixture::MakeTrackMask(
             kWidth, kHeight, [](int x) { return 240 - (x / 200 % 2 == 0 ? x % 200 : 200 - x % 200) / 5; },
@@ -92,9 +90,7 @@ class ReplayControlsTest : public ::testing::Test, public EventListener {
 
     void SetUp() override {
         const std::wstring folder = platform::Widen(Folder().filename().string()) + L"\\";
-        TrackFiles::CopyText(record.alphaPath, folder + L"alpha.png");
-        TrackFiles::CopyText(record.forePath, folder + L"fore.png");
-        TrackFiles::CopyText(record.backPath, folder + L"back.png");
+        fixture::UseMaskLayers(record, Folder().filename());
         settings.ResetBikeAdjustments();
         settings.right_handed = false;
         gravity = 0.16f;

@@ -19,6 +19,7 @@
 #include "game/TrackRecord.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
+#include "support/TrackFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -47,9 +48,7 @@ class RideRecordsTest : public ::testing::Test {
         }
         const std::wstring prefix = platform::Widen(folder.filename().string()) + L"\\";
         TrackFiles::CopyText(record.sourcePath, prefix + L"MINE_KV.LEV");
-        TrackFiles::CopyText(record.alphaPath, prefix + L"alpha.png");
-        TrackFiles::CopyText(record.forePath, prefix + L"fore.png");
-        TrackFiles::CopyText(record.backPath, prefix + L"back.png");
+        fixture::UseMaskLayers(record, folder.filename());
         file = prefix + L"records.cfg";
     }
     void TearDown() override { fs::remove_all(folder); }

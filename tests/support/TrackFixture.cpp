@@ -3,6 +3,7 @@
 #include "physics/TrackColumns.h"
 #include "platform/ImageCodec.h"
 #include "platform/Paths.h"
+#include "platform/System.h"
 
 namespace fixture {
 
@@ -31,6 +32,18 @@ void BuildColumns(TrackColumns& track, const MaskImage& mask) {
 
 bool WritePng(const MaskImage& image, const std::filesystem::path& file) {
     return platform::SavePng565(file, image.width, image.height, image.pixels.data(), image.PitchBytes());
+}
+
+bool WriteMaskLayers(const MaskImage& mask, const std::filesystem::path& folder) {
+    return WritePng(mask, folder / "alpha.png") && WritePng(mask, folder / "fore.png") &&
+           WritePng(mask, folder / "back.png");
+}
+
+void UseMaskLayers(TrackFiles& record, const std::filesystem::path& folderName) {
+    const std::wstring folder = platform::Widen(folderName.string()) + L"\\";
+    TrackFiles::CopyText(record.alphaPath, folder + L"alpha.png");
+    TrackFiles::CopyText(record.forePath, folder + L"fore.png");
+    TrackFiles::CopyText(record.backPath, folder + L"back.png");
 }
 
 TrackFiles WriteTrackFolder(const std::string& folderName, const MaskImage& mask, std::uint16_t backColour,

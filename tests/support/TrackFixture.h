@@ -44,6 +44,11 @@ void BuildColumns(TrackColumns& track, const MaskImage& mask);
 // Writes the mask as a PNG file (the 5-6-5 values survive a load by the kit exactly). false on failure.
 bool WritePng(const MaskImage& image, const std::filesystem::path& file);
 
+// The mask as all three layers of a track: alpha.png, fore.png and back.png in folder. false on failure.
+bool WriteMaskLayers(const MaskImage& mask, const std::filesystem::path& folder);
+// Points a record's three layers at those files in a folder beside the executable (its name).
+void UseMaskLayers(TrackFiles& record, const std::filesystem::path& folderName);
+
 // An extra track on disk in a fresh folder beside the executable: the mask, a background of the same size in
 // backColour and a visible layer of magenta (transparent) with its ground drawn in foreColour. Returns the
 // record that loads it (device paths); the folder is removed again by RemoveTrackFolder.
