@@ -13,6 +13,7 @@
 
 #include "app/ErrorReporter.h"
 #include "e2e/journey/ScriptedPlayer.h"
+#include "e2e/journey/TapPoints.h"
 #include "game/GameScreen.h"
 #include "platform/Paths.h"
 #include "support/GameData.h"
@@ -25,11 +26,9 @@ testing::Environment* const kNeedsData =
 
 namespace {
 
-struct Point {
-    int x, y;
-};
-constexpr Point kScreenMiddle{160, 120}, kMainPlay{230, 133}, kPlayFreeRide{100, 153}, kFirstTrack{165, 76},
-    kIntroGo{280, 218}, kEndViewReplay{130, 224};
+using namespace taps;
+
+constexpr Point kFirstTrack = TrackCell(0);
 constexpr int kFrameLimit = 400;  // frames any stop takes at most
 constexpr int kRideFrames = 300;
 constexpr int kPausedWordTop = 240 - GameScreen::kBarHeight - 16;
