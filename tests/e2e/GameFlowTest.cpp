@@ -45,6 +45,22 @@ namespace {
 
 constexpr int kMaxFlips = 2000;  // no step of the flow takes anywhere near this long
 
+// While it lives the frame clock stands still but for the frames Next lets through, one at a time; the
+// clock runs by itself again afterwards, whatever the test did.
+class SteppedFrames {
+  public:
+    SteppedFrames() { headless::Clock().SetAutoAdvance(false); }
+    ~SteppedFrames() { headless::Clock().SetAutoAdvance(true); }
+    SteppedFrames(const SteppedFrames&) = delete;
+    SteppedFrames& operator=(const SteppedFrames&) = delete;
+
+    // One frame period on; true once the frame thread waits for the next tick again.
+    bool Next(DWORD framesPerSecond) const {
+        headless::Clock().Advance((1'000'000 + framesPerSecond - 1) / framesPerSecond);
+        return headless::Clock().WaitForSleepers(1, 60000);
+    }
+};
+
 // The program running on its own thread, as the desktop runs it, until the test ends it.
 class GameFlowTest : public ::testing::Test {
   protected:
@@ -475,9 +491,21 @@ TEST_F(GameFlowTest, SwitchingTheHandRebuildsTheMenusOnTheOptionsPage) {
     ASSERT_TRUE(WaitFor([&] {
         return Settled(options, &options.keyConfigTab) && options.soundEffect.phase == TabPhase::Shown;
     }));
-    Tap(70, 148);  // the hand switch
-    EXPECT_TRUE(settings.right_handed);
-    ASSERT_TRUE(WaitFor([&] { return options.IsFadingIn(); })) << "the menus are entered again";
+    // The page's fade-in lasts a few frames, which a busy machine can run while this thread waits for a
+    // processor: from the tap on, the frames go one at a time and each is looked at.
+    {
+        const SteppedFrames stepped;
+        headless::InjectButton(70, 148, true);  // the hand switch
+        headless::InjectButton(70, 148, false);
+        ASSERT_TRUE(headless::WaitForIdle());
+        EXPECT_TRUE(settings.right_handed);
+        bool fadedIn = false;
+        for (int i = 0; i < kMaxFlips && !fadedIn; ++i) {
+            ASSERT_TRUE(stepped.Next(app->FramesPerSecond()));
+            fadedIn = options.IsFadingIn();
+        }
+        ASSERT_TRUE(fadedIn) << "the menus are entered again";
+    }
     EXPECT_EQ(Menus().Current(), &options);
     ASSERT_TRUE(WaitFor([&] { return Settled(options, &options.keyConfigTab); }));
     EXPECT_EQ(app->Config().displayMode, DISPLAY_MODE_RIGHT_HAND);
