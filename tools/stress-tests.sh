@@ -5,10 +5,11 @@
 #   tools/stress-tests.sh [RUNS] [BUILD_DIR]
 #
 # Runs ctest RUNS times (default 10) while a CPU burner started here keeps every core busy, then once more
-# pinned to two cores (taskset -c 0,1) with the burner still running. Prints each run's failures and ends
+# pinned to two cores (taskset -c 0,1, or STRESS_PIN) with the burner still running. Prints each run's failures and ends
 # with status 1 when any run failed, 0 when every run was clean.
 #
 # Environment: STRESS_JOBS  ctest's parallel jobs (default 8)
+#              STRESS_PIN  the two cores of the last run (default 0,1)
 #              STRESS_BURNERS  burning processes (default: one per core)
 #              STRESS_LOGS  a folder to keep every run's ctest output in (default: a temporary one, kept
 #                           only when a run failed)
@@ -18,6 +19,7 @@ runs=${1:-10}
 build=${2:-build}
 jobs=${STRESS_JOBS:-8}
 burners=${STRESS_BURNERS:-$(nproc)}
+pin=${STRESS_PIN:-0,1}
 
 [[ "$runs" =~ ^[0-9]+$ ]] || { echo "usage: $0 [RUNS] [BUILD_DIR]" >&2; exit 2; }
 [[ -f "$build/CTestTestfile.cmake" ]] || { echo "$build is not a configured build (make build first)" >&2; exit 2; }
@@ -84,7 +86,7 @@ start_burner
 for i in $(seq "$runs"); do
   run "loaded-$i"
 done
-run "two-cores" taskset -c 0,1
+run "two-cores" taskset -c "$pin"
 stop_burner
 
 echo "stress: $((total_runs - failed_runs)) of $total_runs runs clean ($runs with every core busy, 1 pinned to two cores)"
